@@ -1,0 +1,28 @@
+#pragma once
+// Sound built-ins over the engine's mixer. Gain and pitch set on an asset act on its
+// playing instances and on later plays; playing-instance ids never clash with asset
+// indices. Without an audio device the mixer runs silent on the step clock.
+namespace mv {
+
+/// Plays a sound asset; returns the playing instance's id (or -1 for a missing asset).
+int audio_play_sound(int sound, double priority, bool loop);
+/// `what`: a sound asset (every instance of it) or a playing instance.
+void audio_stop_sound(int what);
+void audio_stop_all();
+bool audio_is_playing(int what);
+bool audio_is_paused(int what);
+void audio_pause_sound(int what);
+void audio_resume_sound(int what);
+/// Fades to `gain` (clamped to 0..1) over `ms` milliseconds of the sample clock.
+void audio_sound_gain(int what, double gain, double ms);
+double audio_sound_get_gain(int what);
+/// Pitch, clamped to 0.0039..256.
+void audio_sound_pitch(int what, double pitch);
+double audio_sound_get_pitch(int what);
+double audio_sound_length(int what);
+double audio_sound_get_track_position(int what);
+void audio_master_gain(double gain);
+double audio_get_master_gain();
+void audio_channel_num(int n);
+
+}  // namespace mv

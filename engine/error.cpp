@@ -1,0 +1,7 @@
+#include "engine/error.h"
+
+namespace mv {
+
+void runtime_error(const std::string& message) { throw RuntimeError(message); }
+
+}  // namespace mv

@@ -1,0 +1,58 @@
+#pragma once
+// Room layouts as the data file gives them.
+#include <string>
+#include <vector>
+
+namespace mv {
+
+struct PlacedInstance {
+  int object = -1;
+  double x = 0, y = 0;
+  double xscale = 1, yscale = 1, angle = 0, alpha = 1;
+  int colour = 0xFFFFFF;
+  double image_index = 0, image_speed = 1;
+  std::string creation_code;  // key of registered creation code, or empty
+};
+
+struct LayerDef {
+  std::string name;
+  double depth = 0;
+  bool visible = true;
+  enum class Kind { instances, background, assets } kind = Kind::instances;
+  // Background layers.
+  int sprite = -1;
+  int colour = 0;       // 24-bit, blue high
+  double alpha = 1;
+  bool htiled = false, vtiled = false, stretch = false;
+  double x = 0, y = 0, hspeed = 0, vspeed = 0;
+  std::vector<PlacedInstance> instances;  // instances layers
+  struct AssetSprite {
+    int sprite = -1;
+    double x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
+    int colour = 0xFFFFFF;
+    double alpha = 1, image_index = 0;
+  };
+  std::vector<AssetSprite> sprites;  // asset layers
+};
+
+struct ViewDef {
+  bool visible = false;
+  double x = 0, y = 0, w = 2048, h = 1152;  // camera in room coordinates
+  double port_x = 0, port_y = 0, port_w = 2048, port_h = 1152;
+};
+
+struct RoomDef {
+  int index = -1;
+  std::string name;
+  double width = 2048, height = 1152;
+  double speed = 60;
+  bool persistent = false;
+  bool views_enabled = false;
+  std::vector<ViewDef> views;  // up to 8
+  int background_colour = 0;
+  bool clear_display = true;
+  std::string creation_code;
+  std::vector<LayerDef> layers;
+};
+
+}  // namespace mv

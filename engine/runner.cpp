@@ -1,0 +1,383 @@
+#include "engine/runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/maths.h"
+#include "engine/runtime.h"
+#include "gfx/draw.h"
+#include "io/datafile.h"
+#include "io/files.h"
+#include "platform/dialogs.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
+namespace mv {
+
+std::string usage() {
+  return "usage: marivelle [options]\n"
+         "  --headless           run without a window or sound device\n"
+         "  --gl                 with --headless: draw through OpenGL off screen\n"
+         "  --seed N             fix the random generator (and randomize)\n"
+         "  --script FILE        feed input from a script (see the README)\n"
+         "  --steps N            stop after N steps\n"
+         "  --trace FILE         write one JSON line per step\n"
+         "  --screenshot S:FILE  write the canvas at step S as PNG (with --gl)\n"
+         "  --data DIR           the data folder (default: data/ beside the program)\n"
+         "  --os NAME            run as windows, macos, linux, android or ios\n"
+         "  --help               this text\n";
+}
+
+std::optional<RunOptions> parse_options(int argc, char** argv, std::string& error) {
+  RunOptions o;
+  auto need = [&](int& i, const char* name) -> const char* {
+    if (i + 1 >= argc) {
+      error = std::string(name) + " needs a value";
+      return nullptr;
+    }
+    return argv[++i];
+  };
+  auto number = [&](const char* s, const char* name, long& out) {
+    char* end = nullptr;
+    long v = std::strtol(s, &end, 10);
+    if (!*s || *end || v < 0) {
+      error = std::string(name) + ": not a whole number: " + s;
+      return false;
+    }
+    out = v;
+    return true;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    const char* v = nullptr;
+    if (a == "--headless") o.headless = true;
+    else if (a == "--gl") o.gl = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--seed") {
+      if (!(v = need(i, "--seed"))) return std::nullopt;
+      long n;
+      if (!number(v, "--seed", n)) return std::nullopt;
+      o.seed = static_cast<uint64_t>(n);
+    } else if (a == "--steps") {
+      if (!(v = need(i, "--steps")) || !number(v, "--steps", o.steps)) return std::nullopt;
+    } else if (a == "--script") {
+      if (!(v = need(i, "--script"))) return std::nullopt;
+      o.script = v;
+    } else if (a == "--trace") {
+      if (!(v = need(i, "--trace"))) return std::nullopt;
+      o.trace = v;
+    } else if (a == "--data") {
+      if (!(v = need(i, "--data"))) return std::nullopt;
+      o.data_dir = v;
+    } else if (a == "--os") {
+      if (!(v = need(i, "--os"))) return std::nullopt;
+      o.os = v;
+      if (o.os != "windows" && o.os != "macos" && o.os != "linux" && o.os != "android" && o.os != "ios") {
+        error = "--os: unknown system '" + o.os + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--screenshot") {
+      if (!(v = need(i, "--screenshot"))) return std::nullopt;
+      std::string s = v;
+      size_t colon = s.find(':');
+      long step;
+      if (colon == std::string::npos || !number(s.substr(0, colon).c_str(), "--screenshot", step)) {
+        if (error.empty()) error = "--screenshot wants STEP:FILE.png";
+        return std::nullopt;
+      }
+      o.screenshots.push_back({step, s.substr(colon + 1)});
+    } else {
+      error = "unknown option: " + a;
+      return std::nullopt;
+    }
+  }
+  return o;
+}
+
+// ---- Scripts ----
+
+static bool split_words(const std::string& line, std::vector<std::string>& out, std::string& error) {
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::string w;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        char c = line[i++];
+        if (c == '\\' && i < line.size()) {
+          char n = line[i++];
+          w += n == 'n' ? '\n' : n == 'r' ? '\r' : n == 't' ? '\t' : n;
+        } else if (c == '"') {
+          closed = true;
+          break;
+        } else {
+          w += c;
+        }
+      }
+      if (!closed) {
+        error = "unclosed quote";
+        return false;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') w += line[i++];
+    }
+    out.push_back(w);
+  }
+  return true;
+}
+
+int key_from_name(const std::string& n) {
+  static const std::map<std::string, int> names = {
+      {"escape", vk_escape}, {"esc", vk_escape}, {"left", vk_left}, {"right", vk_right},
+      {"up", vk_up}, {"down", vk_down}, {"ctrl", vk_control}, {"control", vk_control},
+      {"alt", vk_alt}, {"shift", vk_shift}, {"space", vk_space}, {"enter", vk_enter},
+      {"return", vk_enter}, {"backspace", vk_backspace}, {"tab", vk_tab}, {"f11", vk_f11},
+      {"delete", vk_delete}, {"home", vk_home}, {"end", vk_end}};
+  if (auto it = names.find(n); it != names.end()) return it->second;
+  if (n.size() == 1) {
+    char c = n[0];
+    if (c >= 'a' && c <= 'z') return c - 32;
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+  }
+  char* end = nullptr;
+  long v = std::strtol(n.c_str(), &end, 10);
+  if (!n.empty() && !*end && v > 0 && v < kKeyCount) return static_cast<int>(v);
+  return -1;
+}
+
+namespace {
+struct CommandShape {
+  size_t min_args, max_args;
+};
+const std::map<std::string, CommandShape>& commands() {
+  static const std::map<std::string, CommandShape> c = {
+      {"key_down", {1, 1}}, {"key_up", {1, 1}}, {"key", {1, 1}},   {"type", {1, 1}},
+      {"mouse", {2, 2}},    {"gui_mouse", {2, 2}}, {"press", {0, 1}}, {"release", {0, 1}},
+      {"click", {2, 2}},    {"gui_click", {2, 2}}, {"answer", {1, 1}}, {"cancel", {0, 0}},
+      {"open_file", {1, 1}}};
+  return c;
+}
+int button_from(const std::vector<std::string>& args) {
+  if (args.empty() || args[0] == "left") return mb_left;
+  if (args[0] == "right") return mb_right;
+  if (args[0] == "middle") return mb_middle;
+  return -1;
+}
+bool is_number(const std::string& s) {
+  char* end = nullptr;
+  std::strtod(s.c_str(), &end);
+  return !s.empty() && !*end;
+}
+}  // namespace
+
+std::optional<std::vector<ScriptEvent>> parse_script(const std::string& text, std::string& error) {
+  std::vector<ScriptEvent> out;
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  long last_step = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> w;
+    std::string err;
+    auto fail = [&](const std::string& why) {
+      error = "script line " + std::to_string(n) + ": " + why;
+      return std::nullopt;
+    };
+    if (!split_words(line, w, err)) return fail(err);
+    if (w.empty()) continue;
+    ScriptEvent e;
+    e.line = n;
+    // "+N" counts from the previous line's step.
+    const std::string& s = w[0];
+    bool rel = !s.empty() && s[0] == '+';
+    char* end = nullptr;
+    long step = std::strtol(s.c_str() + (rel ? 1 : 0), &end, 10);
+    if (s.size() == (rel ? 1u : 0u) || *end || step < 0) return fail("a line starts with a step number, not '" + s + "'");
+    e.step = rel ? last_step + step : step;
+    if (w.size() < 2) return fail("a command follows the step number");
+    e.command = w[1];
+    e.args.assign(w.begin() + 2, w.end());
+    auto it = commands().find(e.command);
+    if (it == commands().end()) return fail("unknown command '" + e.command + "'");
+    if (e.args.size() < it->second.min_args || e.args.size() > it->second.max_args)
+      return fail("wrong number of arguments for '" + e.command + "'");
+    if ((e.command == "key_down" || e.command == "key_up" || e.command == "key") && key_from_name(e.args[0]) < 0)
+      return fail("unknown key '" + e.args[0] + "'");
+    if ((e.command == "press" || e.command == "release") && button_from(e.args) < 0)
+      return fail("unknown button '" + e.args[0] + "'");
+    if (e.command == "mouse" || e.command == "gui_mouse" || e.command == "click" || e.command == "gui_click") {
+      if (!is_number(e.args[0]) || !is_number(e.args[1])) return fail("coordinates must be numbers");
+    }
+    last_step = e.step;
+    out.push_back(std::move(e));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.step < b.step; });
+  return out;
+}
+
+// Room coordinates to canvas coordinates, through view 0.
+static void room_to_canvas(double rx, double ry, double& cx, double& cy) {
+  Engine& e = Engine::get();
+  if (!e.views_enabled) {
+    cx = rx * 2048.0 / e.room_width();
+    cy = ry * 1152.0 / e.room_height();
+    return;
+  }
+  const View& v = e.views[0];
+  const Camera& c = e.cameras[v.camera < 0 ? 0 : v.camera];
+  cx = v.port_x + (rx - c.x) * v.port_w / (c.w > 0 ? c.w : 1);
+  cy = v.port_y + (ry - c.y) * v.port_h / (c.h > 0 ? c.h : 1);
+}
+
+void apply_script_event(const ScriptEvent& e) {
+  Input& in = input();
+  const auto& a = e.args;
+  if (e.command == "key_down") in.key_event(key_from_name(a[0]), true);
+  else if (e.command == "key_up") in.key_event(key_from_name(a[0]), false);
+  else if (e.command == "key") {
+    in.key_event(key_from_name(a[0]), true);
+    in.key_event(key_from_name(a[0]), false);
+  } else if (e.command == "type") in.text_event(a[0]);
+  else if (e.command == "mouse" || e.command == "click") {
+    double cx, cy;
+    room_to_canvas(std::stod(a[0]), std::stod(a[1]), cx, cy);
+    in.set_mouse_canvas(cx, cy);
+    if (e.command == "click") {
+      in.mouse_button_event(mb_left, true);
+      in.mouse_button_event(mb_left, false);
+    }
+  } else if (e.command == "gui_mouse" || e.command == "gui_click") {
+    in.set_mouse_canvas(std::stod(a[0]), std::stod(a[1]));
+    if (e.command == "gui_click") {
+      in.mouse_button_event(mb_left, true);
+      in.mouse_button_event(mb_left, false);
+    }
+  } else if (e.command == "press") in.mouse_button_event(button_from(a), true);
+  else if (e.command == "release") in.mouse_button_event(button_from(a), false);
+  else if (e.command == "answer") dialog_queue_string(a[0], true);
+  else if (e.command == "cancel") dialog_queue_string("", false);
+  else if (e.command == "open_file") dialog_queue_open_file(a[0]);
+}
+
+// ---- Trace ----
+
+std::string trace_line() {
+  Engine& e = Engine::get();
+  nlohmann::ordered_json j;
+  j["step"] = e.steps();
+  j["room"] = e.room();
+  nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+  for (const DrawRecord& r : draw_records()) {
+    if (r.kind != DrawRecord::Kind::text) continue;
+    texts.push_back({{"s", r.text}, {"x", r.x}, {"y", r.y}, {"h", r.halign}, {"v", r.valign},
+                     {"c", r.colour}, {"gui", r.gui}});
+  }
+  j["texts"] = std::move(texts);
+  std::map<int, int> counts;
+  for (auto& up : e.instances())
+    if (up->alive()) ++counts[up->object_index];
+  nlohmann::ordered_json inst = nlohmann::ordered_json::object();
+  for (auto& [obj, n] : counts) inst[std::to_string(obj)] = n;
+  j["instances"] = std::move(inst);
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// ---- Running ----
+
+static std::string default_data_dir() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    auto beside = exe.parent_path() / "data";
+    if (std::filesystem::exists(beside / "game.json")) return beside.string();
+  }
+  return "data";
+}
+
+static void apply_os(const std::string& os) {
+  if (os.empty()) return;
+  int t = os == "windows" ? os_windows : os == "macos" ? os_macosx : os == "linux" ? os_linux
+        : os == "android" ? os_android : os_ios;
+  set_os_override(t, t == os_android ? 0 : t == os_ios ? device_ios_iphone : -1);
+}
+
+static std::string save_folder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base = xdg && *xdg ? xdg : home && *home ? std::filesystem::path(home) / ".local/share" : ".";
+  std::filesystem::path p = base / "marivelle";
+  std::error_code ec;
+  std::filesystem::create_directories(p, ec);
+  return p.string() + "/";
+}
+
+int run(const RunOptions& opts) {
+  apply_os(opts.os);
+  if (opts.seed) random_fix_seed(*opts.seed);
+  std::string data = opts.data_dir.empty() ? default_data_dir() : opts.data_dir;
+  load_data_folder(data);
+  set_file_roots(data + "/", save_folder());
+  if (!opts.headless) return run_windowed(opts);
+
+  std::vector<ScriptEvent> script;
+  if (!opts.script.empty()) {
+    std::ifstream in(opts.script, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read the script " + opts.script);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string err;
+    auto parsed = parse_script(ss.str(), err);
+    if (!parsed) throw std::runtime_error(opts.script + ": " + err);
+    script = std::move(*parsed);
+  }
+  std::ofstream trace;
+  if (!opts.trace.empty()) {
+    trace.open(opts.trace, std::ios::binary | std::ios::trunc);
+    if (!trace) throw std::runtime_error("cannot write the trace " + opts.trace);
+    draw_record_enable(true);
+  }
+  Engine& e = Engine::get();
+  e.start();
+  size_t next = 0;
+  while (!e.ended() && (opts.steps < 0 || static_cast<long>(e.steps()) < opts.steps)) {
+    while (next < script.size() && script[next].step <= static_cast<long>(e.steps())) apply_script_event(script[next++]);
+    e.step();
+    if (trace) trace << trace_line() << '\n';
+  }
+  return 0;
+}
+
+int run_main(int argc, char** argv) {
+  std::string err;
+  auto opts = parse_options(argc, argv, err);
+  if (!opts) {
+    std::fprintf(stderr, "marivelle: %s\n%s", err.c_str(), usage().c_str());
+    return 2;
+  }
+  if (opts->help) {
+    std::fputs(usage().c_str(), stdout);
+    return 0;
+  }
+  try {
+    return run(*opts);
+  } catch (const RuntimeError& ex) {
+    std::fprintf(stderr, "marivelle: run-time error at step %llu in room %d: %s\n",
+                 static_cast<unsigned long long>(Engine::get().steps()), Engine::get().room(), ex.what());
+    return 1;
+  } catch (const std::exception& ex) {
+    std::fprintf(stderr, "marivelle: %s\n", ex.what());
+    return 1;
+  }
+}
+
+}  // namespace mv

@@ -1,0 +1,54 @@
+#pragma once
+// The program's runner: command-line options, the data folder, and the step loop, in a
+// window or headless with a script of input and a trace of what happened.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mv {
+
+struct RunOptions {
+  bool headless = false;
+  bool gl = false;              // headless, but through real OpenGL off screen
+  std::optional<uint64_t> seed;
+  std::string script;           // input script
+  std::string trace;            // one JSON line per step
+  std::string data_dir;         // the data folder (default: next to the program)
+  std::string os;               // run as another system: windows, macos, linux, android, ios
+  long steps = -1;              // stop after this many steps (-1: until the game ends)
+  struct Shot { long step; std::string file; };
+  std::vector<Shot> screenshots;
+  bool help = false;
+};
+
+/// Parses the command line; an unknown or malformed option gives an error message.
+std::optional<RunOptions> parse_options(int argc, char** argv, std::string& error);
+std::string usage();
+
+/// One scripted input event.
+struct ScriptEvent {
+  long step = 0;
+  std::string command;
+  std::vector<std::string> args;
+  int line = 0;
+};
+/// Parses a script; a malformed line gives an error naming the line.
+std::optional<std::vector<ScriptEvent>> parse_script(const std::string& text, std::string& error);
+/// Applies one scripted event to the input state and dialogs.
+void apply_script_event(const ScriptEvent& e);
+/// The key code of a key name in a script ("escape", "left", "a", "17").
+int key_from_name(const std::string& name);
+
+/// Loads the data folder, starts the game and runs it; returns the exit status.
+int run(const RunOptions& opts);
+/// main(): parse, run, report errors.
+int run_main(int argc, char** argv);
+
+/// The window's loop, provided by the platform module: returns the exit status.
+int run_windowed(const RunOptions& opts);
+
+/// A JSON line describing the last step (room, texts drawn, instance counts).
+std::string trace_line();
+
+}  // namespace mv

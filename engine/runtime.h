@@ -1,0 +1,275 @@
+#pragma once
+// The engine: one running instance that owns the object instances, rooms, layers, views
+// and the step loop. The built-ins below act on it. A test makes a fresh one with
+// `Engine::reset` (or the fixture in tests/).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/error.h"
+#include "engine/instance.h"
+#include "engine/object.h"
+#include "engine/room.h"
+
+namespace mv {
+
+struct Layer {
+  int id = -1;
+  std::string name;
+  double depth = 0;
+  bool visible = true;
+  LayerDef def;  // background and asset content
+  double x = 0, y = 0;
+};
+
+struct View {
+  bool visible = false;
+  int camera = -1;
+  double port_x = 0, port_y = 0, port_w = 2048, port_h = 1152;
+  int surface = -1;  // draw this view into a surface (view_set_surface_id)
+};
+
+struct Camera {
+  double x = 0, y = 0, w = 2048, h = 1152;
+};
+
+/// Per-step statistics, for tests and benchmarks.
+struct StepStats {
+  uint64_t step = 0;
+  int events_dispatched = 0;
+};
+
+class Engine {
+ public:
+  /// The one running engine.
+  static Engine& get();
+  /// Replaces the running engine with a fresh one (instances, rooms, input, clocks);
+  /// the registered objects and creation code stay.
+  static void reset();
+
+  // Rooms available, from the data file (or a test).
+  void set_rooms(std::vector<RoomDef> rooms, std::vector<int> order);
+  const RoomDef* room_def(int index) const;
+  const std::vector<int>& room_order() const { return room_order_; }
+
+  /// Enters the first room of the room order (or `room`), running its start events.
+  void start(int room = -1);
+  /// Runs one step: every event phase, then one draw, then pending room changes.
+  void step();
+  uint64_t steps() const { return step_count_; }
+  bool ended() const { return ended_; }
+
+  // Instances.
+  Instance* create(int obj, double x, double y, int layer_id, double depth);
+  void destroy(Instance* inst, bool run_event = true);
+  Instance* find(int id) const;
+  /// The oldest living instance of `obj` (or of an object descending from it).
+  Instance* first(int obj) const;
+  /// Living instances of a reference (object, instance id or all), in creation order.
+  std::vector<Instance*> resolve(int ref) const;
+  int count(int obj) const;
+  const std::vector<std::unique_ptr<Instance>>& instances() const { return instances_; }
+
+  // The current `self` and `other` of the running handler.
+  Instance* self() const { return self_; }
+  Instance* other() const { return other_; }
+  struct Scope {
+    Scope(Instance* self, Instance* other);
+    ~Scope();
+    Instance *prev_self, *prev_other;
+  };
+
+  // Rooms and layers.
+  int room() const { return room_; }
+  const RoomDef& current_room() const;
+  double room_width() const { return room_width_; }
+  double room_height() const { return room_height_; }
+  void goto_room(int index);   // deferred to the end of the step
+  void goto_next_room();
+  void restart();              // deferred
+  void end_game();             // deferred
+  Layer* layer_by_name(std::string_view name);
+  Layer* layer_by_id(int id);
+  std::vector<Layer>& layers() { return layers_; }
+  int layer_create(double depth, std::string name);
+
+  // Views and cameras.
+  bool views_enabled = false;
+  std::array<View, 8> views;
+  std::vector<Camera> cameras;
+
+  /// Hooks run at fixed points of every step by the other engine modules (input edges,
+  /// audio clock, drawing). Each module registers what it needs.
+  struct Hooks {
+    std::function<void()> begin_step;       // before any event: input edges latched
+    std::function<void()> end_step;         // after the draw: input edges cleared, clocks
+    std::function<void()> draw_frame;       // runs the draw passes (gfx overrides it)
+    std::function<void()> restart;          // game_restart: reset audio asset settings
+    std::function<void()> async_events;     // deliver pending dialog/social results
+  };
+  Hooks hooks;
+
+  // Runs one event on every living instance in creation order (snapshot).
+  template <class F>
+  void for_each_instance(F&& f) {
+    const size_t n = instances_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Instance* inst = instances_[i].get();
+      if (!inst->alive_) continue;
+      Scope scope(inst, nullptr);
+      f(*inst);
+    }
+  }
+  /// Living instances sorted for drawing: highest depth first, then creation order.
+  const std::vector<Instance*>& draw_order();
+  /// The draw passes of one frame on the null path: views, layers by depth, GUI.
+  void draw_passes();
+  /// Draws the layers and instances of the room for one view (depth order).
+  void draw_room_contents();
+
+  // Instance fields by reference, for scripts that name instances by number.
+  int next_instance_id() const { return next_id_; }
+
+  StepStats stats;
+
+ private:
+  Engine();
+  void enter_room(int index, bool restarting);
+  void run_alarms();
+  void run_keyboard();
+  void run_mouse();
+  void run_collisions();
+  void purge();
+  void apply_pending();
+
+  std::vector<RoomDef> rooms_;
+  std::vector<int> room_order_;
+  std::vector<std::unique_ptr<Instance>> instances_;
+  std::vector<Instance*> draw_order_;
+  bool draw_order_dirty_ = true;
+  std::vector<Layer> layers_;
+  int next_layer_id_ = 1;
+  Instance* self_ = nullptr;
+  Instance* other_ = nullptr;
+  int next_id_ = 100001;
+  uint64_t next_seq_ = 1;
+  uint64_t step_count_ = 0;
+  int room_ = -1;
+  double room_width_ = 2048, room_height_ = 1152;
+  int pending_room_ = -1;
+  bool pending_restart_ = false;
+  bool ended_ = false;
+  bool needs_purge_ = false;
+};
+
+// ---- Built-ins: instances ----
+
+/// Creates an instance on a layer; its pre-create and create handlers run before it
+/// returns. Returns the instance id. An unknown layer or object stops the game.
+int instance_create_layer(double x, double y, std::string_view layer, int obj);
+int instance_create_depth(double x, double y, double depth, int obj);
+/// Destroys the running instance.
+void instance_destroy();
+/// Destroys an instance (by id) or every instance of an object; each destroy handler
+/// runs inside the call.
+void instance_destroy(int ref);
+bool instance_exists(int ref);
+int instance_number(int obj);
+/// The nearest instance of `obj` to a point, or `noone`.
+int instance_nearest(double x, double y, int obj);
+int instance_find(int obj, int n);
+/// Runs one event of the running instance at once, as the event itself would.
+/// Kinds follow the engine's numbering: 0 create, 1 destroy, 2 alarm, 3 step, 6 mouse
+/// (4 left press), 7 other, 8 draw.
+void event_perform(int kind, int number);
+
+/// The running instance and the other instance of the running handler.
+Instance& self();
+Instance* other();
+
+/// Runs `body` once for every living instance of a reference (object index, instance
+/// id or `all`), in creation order, with `self` set to it.
+template <class T = Instance, class F>
+void with(int ref, F&& body) {
+  Engine& e = Engine::get();
+  Instance* outer = e.self();
+  for (Instance* inst : e.resolve(ref)) {
+    if (!inst->alive()) continue;
+    Engine::Scope scope(inst, outer);
+    if constexpr (std::is_same_v<T, Instance>) {
+      body(*inst);
+    } else {
+      if (auto* t = dynamic_cast<T*>(inst)) body(*t);
+    }
+  }
+}
+
+/// Every living instance of the object type T, in creation order.
+template <class T, class F>
+void each(F&& body) { with<T>(T::kObject, std::forward<F>(body)); }
+
+/// The oldest living instance of T (what reading a field through the object reads), or
+/// nullptr.
+template <class T>
+T* first() { return dynamic_cast<T*>(Engine::get().first(T::kObject)); }
+
+/// As `first`, but a missing instance stops the game with the engine's error.
+template <class T>
+T& the() {
+  T* t = first<T>();
+  if (!t) runtime_error("Unable to find any instance for object index '" +
+                        std::to_string(T::kObject) + "'");
+  return *t;
+}
+
+/// The instance with this id as type T, or nullptr.
+template <class T = Instance>
+T* instance_get(int id) { return dynamic_cast<T*>(Engine::get().find(id)); }
+
+/// Creates an instance of T on a layer and returns it.
+template <class T>
+T& create_on_layer(double x, double y, std::string_view layer) {
+  int id = instance_create_layer(x, y, layer, T::kObject);
+  return *instance_get<T>(id);
+}
+
+// ---- Built-ins: rooms, layers, views ----
+int room();
+double room_width();
+double room_height();
+double room_speed();
+void room_goto(int index);
+void room_goto_next();
+void game_restart();
+void game_end();
+int layer_get_id(std::string_view name);
+bool layer_exists(std::string_view name);
+double layer_get_depth(int layer_id);
+void layer_y(int layer_id, double y);
+void layer_y(std::string_view name, double y);
+void layer_x(int layer_id, double x);
+void layer_x(std::string_view name, double x);
+double layer_get_y(int layer_id);
+double layer_get_x(int layer_id);
+void layer_set_visible(int layer_id, bool visible);
+
+/// `view_camera[n]`.
+int view_camera(int n);
+bool view_enabled();
+bool view_visible(int n);
+double view_wport(int n);
+double view_hport(int n);
+double view_xport(int n);
+double view_yport(int n);
+double camera_get_view_x(int cam);
+double camera_get_view_y(int cam);
+double camera_get_view_width(int cam);
+double camera_get_view_height(int cam);
+void camera_set_view_pos(int cam, double x, double y);
+void camera_set_view_size(int cam, double w, double h);
+
+}  // namespace mv

@@ -1,0 +1,196 @@
+#include "io/datafile.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/assets.h"
+#include "engine/runtime.h"
+
+namespace mv {
+
+using nlohmann::json;
+
+namespace {
+
+json read_json(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw DataFileError(path + ": cannot be opened");
+  try {
+    return json::parse(in);
+  } catch (const json::exception& e) {
+    throw DataFileError(path + ": " + e.what());
+  }
+}
+
+template <class T>
+T get_or(const json& j, const char* key, T def) {
+  auto it = j.find(key);
+  if (it == j.end() || it->is_null()) return def;
+  return it->get<T>();
+}
+
+template <class Vec>
+auto& slot(Vec& v, int index, const std::string& where) {
+  if (index < 0 || index > 100000) throw DataFileError(where + ": bad index " + std::to_string(index));
+  if (static_cast<size_t>(index) >= v.size()) v.resize(index + 1);
+  return v[index];
+}
+
+RoomDef parse_room(const json& j, const std::string& where) {
+  RoomDef r;
+  r.index = j.at("index").get<int>();
+  r.name = j.at("name").get<std::string>();
+  r.width = get_or(j, "width", 2048.0);
+  r.height = get_or(j, "height", 1152.0);
+  r.speed = get_or(j, "speed", 60.0);
+  r.persistent = get_or(j, "persistent", false);
+  r.background_colour = get_or(j, "background_colour", 0);
+  r.clear_display = get_or(j, "clear_display", true);
+  r.creation_code = get_or(j, "creation_code", std::string());
+  r.views_enabled = get_or(j, "views_enabled", false);
+  if (auto it = j.find("views"); it != j.end()) {
+    for (const json& v : *it) {
+      ViewDef vd;
+      vd.visible = get_or(v, "visible", true);
+      vd.x = get_or(v, "x", 0.0);
+      vd.y = get_or(v, "y", 0.0);
+      vd.w = get_or(v, "w", r.width);
+      vd.h = get_or(v, "h", r.height);
+      vd.port_x = get_or(v, "port_x", 0.0);
+      vd.port_y = get_or(v, "port_y", 0.0);
+      vd.port_w = get_or(v, "port_w", 2048.0);
+      vd.port_h = get_or(v, "port_h", 1152.0);
+      r.views.push_back(vd);
+    }
+  }
+  if (auto it = j.find("layers"); it != j.end()) {
+    for (const json& l : *it) {
+      LayerDef ld;
+      ld.name = l.at("name").get<std::string>();
+      ld.depth = get_or(l, "depth", 0.0);
+      ld.visible = get_or(l, "visible", true);
+      std::string kind = get_or(l, "kind", std::string("instances"));
+      if (kind == "instances") ld.kind = LayerDef::Kind::instances;
+      else if (kind == "background") ld.kind = LayerDef::Kind::background;
+      else if (kind == "assets") ld.kind = LayerDef::Kind::assets;
+      else throw DataFileError(where + ": layer " + ld.name + ": unknown kind '" + kind + "'");
+      ld.sprite = get_or(l, "sprite", -1);
+      ld.colour = get_or(l, "colour", 0xFFFFFF);
+      ld.alpha = get_or(l, "alpha", 1.0);
+      ld.htiled = get_or(l, "htiled", false);
+      ld.vtiled = get_or(l, "vtiled", false);
+      ld.stretch = get_or(l, "stretch", false);
+      ld.x = get_or(l, "x", 0.0);
+      ld.y = get_or(l, "y", 0.0);
+      ld.hspeed = get_or(l, "hspeed", 0.0);
+      ld.vspeed = get_or(l, "vspeed", 0.0);
+      if (auto ii = l.find("instances"); ii != l.end()) {
+        for (const json& p : *ii) {
+          PlacedInstance pi;
+          pi.object = p.at("object").get<int>();
+          pi.x = get_or(p, "x", 0.0);
+          pi.y = get_or(p, "y", 0.0);
+          pi.xscale = get_or(p, "xscale", 1.0);
+          pi.yscale = get_or(p, "yscale", 1.0);
+          pi.angle = get_or(p, "angle", 0.0);
+          pi.alpha = get_or(p, "alpha", 1.0);
+          pi.colour = get_or(p, "colour", 0xFFFFFF);
+          pi.image_index = get_or(p, "image_index", 0.0);
+          pi.image_speed = get_or(p, "image_speed", 1.0);
+          pi.creation_code = get_or(p, "creation_code", std::string());
+          ld.instances.push_back(pi);
+        }
+      }
+      if (auto si = l.find("sprites"); si != l.end()) {
+        for (const json& s : *si) {
+          LayerDef::AssetSprite a;
+          a.sprite = s.at("sprite").get<int>();
+          a.x = get_or(s, "x", 0.0);
+          a.y = get_or(s, "y", 0.0);
+          a.xscale = get_or(s, "xscale", 1.0);
+          a.yscale = get_or(s, "yscale", 1.0);
+          a.angle = get_or(s, "angle", 0.0);
+          a.colour = get_or(s, "colour", 0xFFFFFF);
+          a.alpha = get_or(s, "alpha", 1.0);
+          a.image_index = get_or(s, "image_index", 0.0);
+          ld.sprites.push_back(a);
+        }
+      }
+      r.layers.push_back(std::move(ld));
+    }
+  }
+  return r;
+}
+
+}  // namespace
+
+void load_data_folder(const std::string& dir_in) {
+  std::string dir = dir_in;
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  const std::string path = dir + "game.json";
+  json g = read_json(path);
+  AssetTables t;
+  t.data_dir = dir;
+  try {
+    for (const json& s : g.value("sprites", json::array())) {
+      int i = s.at("index").get<int>();
+      SpriteAsset& a = slot(t.sprites, i, path);
+      a.present = true;
+      a.name = s.at("name").get<std::string>();
+      a.width = s.at("width").get<int>();
+      a.height = s.at("height").get<int>();
+      a.xorigin = get_or(s, "xorigin", 0);
+      a.yorigin = get_or(s, "yorigin", 0);
+      a.frames = s.at("frames").get<std::vector<std::string>>();
+      std::string mask = get_or(s, "mask", std::string("box"));
+      a.mask = mask == "precise" ? MaskKind::precise : mask == "ellipse" ? MaskKind::ellipse : MaskKind::box;
+      auto bbox = get_or(s, "bbox", std::vector<int>{0, 0, a.width - 1, a.height - 1});
+      if (bbox.size() != 4) throw DataFileError(path + ": sprite " + a.name + ": bbox needs four numbers");
+      a.bbox_left = bbox[0];
+      a.bbox_top = bbox[1];
+      a.bbox_right = bbox[2];
+      a.bbox_bottom = bbox[3];
+      a.speed = get_or(s, "speed", 1.0);
+    }
+    for (const json& s : g.value("sounds", json::array())) {
+      SoundAsset& a = slot(t.sounds, s.at("index").get<int>(), path);
+      a.present = true;
+      a.name = s.at("name").get<std::string>();
+      a.file = s.at("file").get<std::string>();
+      a.stream = get_or(s, "stream", false);
+      a.gain = get_or(s, "gain", 1.0);
+    }
+    for (const json& s : g.value("fonts", json::array())) {
+      FontAsset& a = slot(t.fonts, s.at("index").get<int>(), path);
+      a.present = true;
+      a.name = s.at("name").get<std::string>();
+      a.file = s.at("file").get<std::string>();
+      a.size = get_or(s, "size", 0.0);
+    }
+    for (const json& s : g.value("shaders", json::array())) {
+      ShaderAsset& a = slot(t.shaders, s.at("index").get<int>(), path);
+      a.present = true;
+      a.name = s.at("name").get<std::string>();
+      a.vertex = s.at("vertex").get<std::string>();
+      a.fragment = s.at("fragment").get<std::string>();
+    }
+    std::vector<RoomDef> rooms;
+    for (const json& r : g.value("rooms", json::array())) {
+      std::string file = r.get<std::string>();
+      json rj = read_json(dir + file);
+      rooms.push_back(parse_room(rj, dir + file));
+    }
+    std::vector<int> order = g.value("room_order", std::vector<int>{});
+    for (int idx : order) {
+      bool found = false;
+      for (auto& r : rooms) found = found || r.index == idx;
+      if (!found) throw DataFileError(path + ": room_order names room " + std::to_string(idx) + ", which is not listed");
+    }
+    assets() = std::move(t);
+    Engine::get().set_rooms(std::move(rooms), std::move(order));
+  } catch (const json::exception& e) {
+    throw DataFileError(path + ": " + e.what());
+  }
+}
+
+}  // namespace mv

@@ -1,0 +1,96 @@
+#pragma once
+// Keyboard and mouse state as the game reads it: held, pressed this step and released
+// this step. The window (or a headless script) feeds raw events; the engine latches the
+// edges at the start of every step.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/instance.h"
+
+namespace mv {
+
+inline constexpr int kKeyCount = 256;
+
+// Key codes.
+inline constexpr int vk_nokey = 0, vk_anykey = 1, vk_backspace = 8, vk_tab = 9, vk_enter = 13,
+                     vk_shift = 16, vk_control = 17, vk_alt = 18, vk_escape = 27, vk_space = 32,
+                     vk_pageup = 33, vk_pagedown = 34, vk_end = 35, vk_home = 36, vk_left = 37,
+                     vk_up = 38, vk_right = 39, vk_down = 40, vk_delete = 46, vk_f11 = 122,
+                     vk_lshift = 160, vk_rshift = 161, vk_lcontrol = 162, vk_rcontrol = 163,
+                     vk_lalt = 164, vk_ralt = 165;
+// Mouse buttons.
+inline constexpr int mb_any = -1, mb_none = 0, mb_left = 1, mb_right = 2, mb_middle = 3;
+
+class Input {
+ public:
+  // Raw events, from the window or a script. Coordinates are in window pixels mapped to
+  // the 2048 x 1152 canvas by the caller (see set_mouse_canvas).
+  void key_event(int key, bool down);
+  void text_event(const std::string& utf8);  // typed text, appended to keyboard_string
+  void mouse_button_event(int button, bool down);
+  /// The mouse position on the canvas (GUI coordinates, 2048 x 1152).
+  void set_mouse_canvas(double x, double y);
+  void gesture_event(GestureEvent g) { pending_gestures_.push_back(g); }
+  /// Forgets every held key and button (the window lost focus).
+  void release_all();
+
+  /// Called by the engine at the start of each step: this step's edges become visible.
+  void latch();
+
+  bool key_down(int key) const;
+  bool key_pressed(int key) const;
+  bool key_released(int key) const;
+  bool mouse_down(int button) const;
+  bool mouse_pressed(int button) const;
+  bool mouse_released(int button) const;
+  double canvas_x() const { return mx_; }
+  double canvas_y() const { return my_; }
+  const std::vector<GestureEvent>& gestures() const { return gestures_; }
+
+  std::string keyboard_string;
+  int keyboard_lastkey = 0;
+  /// Virtual keys: GUI rectangles that count as a key held while pressed.
+  struct VirtualKey { int id; double x, y, w, h; int key; bool visible = false; };
+  std::vector<VirtualKey> virtual_keys;
+
+ private:
+  std::array<bool, kKeyCount> raw_{};        // current physical state
+  std::array<bool, kKeyCount> down_{};       // state latched for this step
+  std::array<bool, kKeyCount> prev_{};       // state latched for the previous step
+  std::array<bool, kKeyCount> went_down_{};  // pressed since the last latch
+  std::array<bool, kKeyCount> went_up_{};
+  std::array<bool, 4> mraw_{}, mdown_{}, mprev_{}, mwent_down_{}, mwent_up_{};
+  std::array<bool, kKeyCount> pressed_{}, released_{};
+  std::array<bool, 4> mpressed_{}, mreleased_{};
+  double mx_ = 0, my_ = 0;
+  std::vector<GestureEvent> pending_gestures_, gestures_;
+};
+
+Input& input();
+
+// Built-ins.
+bool keyboard_check(int key);
+bool keyboard_check_pressed(int key);
+bool keyboard_check_released(int key);
+/// `keyboard_string` (readable and writable).
+std::string& keyboard_string();
+int keyboard_lastkey();
+bool mouse_check_button(int button);
+bool mouse_check_button_pressed(int button);
+bool mouse_check_button_released(int button);
+/// The mouse in room coordinates, through view 0 when views are on.
+double mouse_x();
+double mouse_y();
+double device_mouse_x_to_gui(int device);
+double device_mouse_y_to_gui(int device);
+int virtual_key_add(double x, double y, double w, double h, int key);
+void virtual_key_delete(int id);
+void virtual_key_show(int id);
+void virtual_key_hide(int id);
+void keyboard_virtual_show();
+void keyboard_virtual_hide();
+bool keyboard_virtual_status();
+void device_mouse_dbclick_enable(bool enable);
+
+}  // namespace mv

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build"
+# Drawing tests run on Mesa's software renderer through SDL's off-screen driver.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+if [ -x scripts/fuzz.sh ]; then bash scripts/fuzz.sh; fi
