@@ -1,10 +1,18 @@
 #include "engine/object.h"
+#include "game/globals.h"
 #include "game/objects.h"
 
 namespace game {
 
+void register_flow();
+void register_widgets();
+void register_challenges();
+
 void register_game() {
-  // Object types register themselves here as their subsystems are built.
+  register_flow();
+  register_widgets();
+  register_challenges();
+  mv::set_game_hooks({.reset_globals = reset_globals});
 }
 
 }  // namespace game

@@ -1,0 +1,156 @@
+#include "io/image.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <jpeglib.h>
+#include <png.h>
+
+namespace mv {
+
+namespace {
+
+bool decode_png(const uint8_t* data, size_t size, Image& out, std::string& error) {
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&img, data, size)) {
+    error = std::string("not a readable PNG: ") + img.message;
+    return false;
+  }
+  if (img.width == 0 || img.height == 0 || img.width > kMaxImageSide || img.height > kMaxImageSide) {
+    png_image_free(&img);
+    error = "PNG too large or empty";
+    return false;
+  }
+  img.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(img));
+  if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
+    error = std::string("corrupt PNG: ") + img.message;
+    png_image_free(&img);
+    return false;
+  }
+  out.width = static_cast<int>(img.width);
+  out.height = static_cast<int>(img.height);
+  out.rgba = std::move(pixels);
+  return true;
+}
+
+struct JpegError {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void jpeg_fail(j_common_ptr cinfo) {
+  auto* e = reinterpret_cast<JpegError*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, e->message);
+  std::longjmp(e->jump, 1);
+}
+
+void jpeg_quiet(j_common_ptr, int) {}
+
+bool decode_jpeg(const uint8_t* data, size_t size, Image& out, std::string& error) {
+  jpeg_decompress_struct cinfo;
+  JpegError jerr;
+  cinfo.err = jpeg_std_error(&jerr.mgr);
+  jerr.mgr.error_exit = jpeg_fail;
+  jerr.mgr.emit_message = jpeg_quiet;
+  // Everything that must survive a longjmp lives outside this frame's locals' reach.
+  std::vector<uint8_t>* pixels = new std::vector<uint8_t>();
+  if (setjmp(jerr.jump)) {
+    error = std::string("corrupt JPEG: ") + jerr.message;
+    jpeg_destroy_decompress(&cinfo);
+    delete pixels;
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&cinfo, TRUE);
+  if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxImageSide ||
+      cinfo.image_height > kMaxImageSide) {
+    jpeg_destroy_decompress(&cinfo);
+    delete pixels;
+    error = "JPEG too large or empty";
+    return false;
+  }
+  cinfo.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  const unsigned w = cinfo.output_width, h = cinfo.output_height;
+  pixels->assign(static_cast<size_t>(w) * h * 4, 255);
+  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+  while (cinfo.output_scanline < h) {
+    unsigned y = cinfo.output_scanline;
+    JSAMPROW rp = row.data();
+    jpeg_read_scanlines(&cinfo, &rp, 1);
+    uint8_t* dst = pixels->data() + static_cast<size_t>(y) * w * 4;
+    for (unsigned x = 0; x < w; ++x) {
+      dst[x * 4] = row[x * 3];
+      dst[x * 4 + 1] = row[x * 3 + 1];
+      dst[x * 4 + 2] = row[x * 3 + 2];
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.rgba = std::move(*pixels);
+  delete pixels;
+  return true;
+}
+
+}  // namespace
+
+bool image_decode(const uint8_t* data, size_t size, Image& out, std::string& error) {
+  static const uint8_t png_sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size >= 8 && std::memcmp(data, png_sig, 8) == 0) return decode_png(data, size, out, error);
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return decode_jpeg(data, size, out, error);
+  error = "not a PNG or JPEG picture";
+  return false;
+}
+
+bool image_load(const std::string& path, Image& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be opened";
+    return false;
+  }
+  in.seekg(0, std::ios::end);
+  std::streamoff len = in.tellg();
+  // A picture file of more than 256 MiB is refused before it is read.
+  if (len < 0 || len > (256 << 20)) {
+    error = path + ": too large";
+    return false;
+  }
+  in.seekg(0);
+  std::vector<uint8_t> bytes(static_cast<size_t>(len));
+  in.read(reinterpret_cast<char*>(bytes.data()), len);
+  if (!in) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  if (!image_decode(bytes.data(), bytes.size(), out, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool image_save_png(const std::string& path, const Image& img, std::string& error) {
+  png_image p;
+  std::memset(&p, 0, sizeof p);
+  p.version = PNG_IMAGE_VERSION;
+  p.width = static_cast<png_uint_32>(img.width);
+  p.height = static_cast<png_uint_32>(img.height);
+  p.format = PNG_FORMAT_RGBA;
+  if (!png_image_write_to_file(&p, path.c_str(), 0, img.rgba.data(), 0, nullptr)) {
+    error = path + ": " + p.message;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace mv

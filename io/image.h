@@ -1,0 +1,25 @@
+#pragma once
+// Decoding and encoding pictures: PNG (libpng) and JPEG (libjpeg), into straight-alpha
+// RGBA. A missing, corrupt or oversized file fails with a message, never a crash.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mv {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
+};
+
+/// Pictures larger than this on either side are refused.
+inline constexpr int kMaxImageSide = 8192;
+
+/// Decodes a PNG or JPEG file (chosen by its first bytes).
+bool image_load(const std::string& path, Image& out, std::string& error);
+/// Decodes PNG or JPEG bytes.
+bool image_decode(const uint8_t* data, size_t size, Image& out, std::string& error);
+/// Writes a PNG file.
+bool image_save_png(const std::string& path, const Image& img, std::string& error);
+
+}  // namespace mv
