@@ -9,4 +9,5 @@ cmake --build "$build"
 # Drawing tests run on Mesa's software renderer through SDL's off-screen driver.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-if [ -x scripts/fuzz.sh ]; then bash scripts/fuzz.sh; fi
+# Landing checks skip the fuzzers (MV_SKIP_FUZZ=1); CI runs them.
+if [ -x scripts/fuzz.sh ] && [ -z "${MV_SKIP_FUZZ:-}" ]; then bash scripts/fuzz.sh; fi
