@@ -38,6 +38,12 @@ enum Obj : int {
   ico_snd = 32,
 };
 
+/// Sprites that objects take from the data file without the code naming them otherwise:
+/// a one-pixel sprite with its origin at the top-left corner, whose scaled box is the click
+/// area of the buttons and the text field, and the mute icon's speaker.
+inline constexpr int spr_pixel = 2;
+inline constexpr int spr_ico_snd = 3;
+
 /// Registers every object type, the rooms' creation code and the restart hook.
 void register_game();
 
