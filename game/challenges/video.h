@@ -40,6 +40,8 @@ class Video : public mv::Instance {
   void on_destroy() override;
 
   const ContentRow& row() const;
+  /// Creates the "I watched the video" button below the picture area.
+  void offer_watched_button();
 };
 
 /// The online clip identifiers used on touch systems (11 characters each).
