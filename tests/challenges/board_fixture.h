@@ -32,6 +32,11 @@ class BoardTest : public mvtest::EngineTest {
           {0, 7});
   }
 
+  void TearDown() override {
+    mv::set_debug_sink(nullptr);
+    EngineTest::TearDown();
+  }
+
   /// An empty board room with only the wheel, as the board controller places it.
   game::Ruota& wheel_alone() {
     engine().start(game::rm_game);
