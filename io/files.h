@@ -3,6 +3,7 @@
 // game's own writes go to the per-user save folder; `working_directory` reads the save
 // folder first, then the bundle.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mv {
@@ -19,9 +20,15 @@ std::string resolve_write_path(const std::string& fname);
 void set_file_roots(const std::string& bundle_dir, const std::string& save_dir);
 const std::string& bundle_dir();
 const std::string& save_dir();
+/// A name the game gives as a path relative to the roots ("a/b.ini"), or nothing when
+/// it would leave them (absolute, "..", empty). A name under either root is taken
+/// relative to that root.
+std::optional<std::string> safe_relative_name(const std::string& fname);
+/// A file the player picked in the open-file dialog: reads open it as chosen.
+void allow_chosen_file(const std::string& path);
 
 // Ini files: a missing, truncated or corrupt file reads the defaults; writes go to a
-// temporary file renamed into place on close.
+// temporary file renamed into place on close. One file is open at a time.
 void ini_open(const std::string& fname);
 void ini_close();
 double ini_read_real(const std::string& section, const std::string& key, double def);
@@ -46,5 +53,10 @@ uint8_t* buffer_get_address(int buf);
 double buffer_sizeof(int type);
 void buffer_poke(int buf, double offset, int type, double value);
 double buffer_peek(int buf, double offset, int type);
+/// The size of the buffer whose memory starts at `address`, or -1 when no buffer does
+/// (lets the video layer bound a copy to a raw address).
+double buffer_size_at(const void* address);
+/// Frees every buffer (a fresh engine).
+void buffer_reset();
 
 }  // namespace mv

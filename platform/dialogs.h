@@ -3,6 +3,7 @@
 // answers later through the asynchronous dialog event (`async_load` "id", "status",
 // "result"). The touch-device extensions are do-nothing stubs on the desktop.
 #include <string>
+#include <vector>
 
 namespace mv {
 
@@ -17,6 +18,21 @@ void dialog_queue_open_file(const std::string& path);
 void dialog_queue_string(const std::string& answer, bool ok = true);
 /// Delivers answered text dialogs as dialog events (the engine calls it each step).
 void dialog_deliver_async();
+/// Forgets queued answers and closes open dialogs (a fresh engine in tests).
+void dialog_reset();
+
+/// One entry of an open-file filter: a display name and its patterns.
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> patterns;
+};
+/// Reads "name|pattern|name|pattern..." as pairs; a last name without a pattern filters
+/// by itself.
+std::vector<FileFilter> parse_file_filter(const std::string& filter);
+/// The argument vector that shows the open-file dialog with `tool` ("zenity" or
+/// "kdialog").
+std::vector<std::string> open_file_command(const std::string& tool, const std::vector<FileFilter>& filters,
+                                           const std::string& fname);
 
 // Touch-device extensions: stubs that return 0 or "".
 double gallery_has_permission();
@@ -24,9 +40,9 @@ double gallery_request_permission();
 double gallery_open();
 std::string gallery_save_folder();
 double gallery_open_to_file(const std::string& fname);
-std::string web_view_open(double x, double y, double w, double h);
+double web_view_open(double x, double y, double w, double h);
 std::string web_view_close();
-std::string web_view_set_visible(double visible);
+double web_view_set_visible(double visible);
 std::string web_view_load_video(const std::string& id);
 double ex_device_vibrate(double ms);
 double ex_device_vibration_supported();
