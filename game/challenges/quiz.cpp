@@ -227,10 +227,9 @@ void Quiz::on_destroy() {
         board.livello_mare_giocatore[player] + board.incremento_mare_giocatore[player];
     if (auto* card = first<PlaceTasto>()) surface_free(card->surf);
   } else {
-    // A right answer raises nothing: the board's "last rise" of the player says so,
-    // instead of showing an earlier turn's rise.
+    // A right answer raises nothing: the board's "last rise" says so instead of showing
+    // an earlier turn's rise (the panel freed below is drawn again with it).
     board.incremento_mare_giocatore[player] = 0;
-    if (auto* card = first<PlaceTasto>()) surface_free(card->surf);
   }
   with(board.id, [](Instance& c) { surface_free(static_cast<Ctrl&>(c).surf); });
   board.alarm[1] = 10;
