@@ -10,6 +10,7 @@
 #include "game/globals.h"
 #include "game/objects.h"
 #include "game/rooms.h"
+#include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/system.h"
 #include "support/engine_fixture.h"
@@ -21,6 +22,7 @@ class BoardTest : public mvtest::EngineTest {
   void SetUp() override {
     EngineTest::SetUp();
     mv::set_debug_sink([](const std::string&) {});
+    mv::dialog_reset();
     game::register_game();
     game::reset_globals();
     const std::vector<std::pair<std::string, double>> layers = {
