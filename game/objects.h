@@ -43,6 +43,8 @@ enum Obj : int {
 /// area of the buttons and the text field, and the mute icon's speaker.
 inline constexpr int spr_pixel = 2;
 inline constexpr int spr_ico_snd = 3;
+/// The onboarding's own sprite: the first of its three logos.
+inline constexpr int spr_intro_logo = 4;
 
 /// Registers every object type, the rooms' creation code and the restart hook.
 void register_game();

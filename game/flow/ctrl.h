@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/instance.h"
+#include "game/flow/solo_key.h"
 #include "game/objects.h"
 
 namespace game {
@@ -73,9 +74,9 @@ class Ctrl : public mv::Instance {
   // The global pause in force when the quit question opened; "No" restores it.
   double pausa_before_quit = 0;
 
-  // Developer shortcut hold tracking (Alt held alone).
-  long alt_solo_steps = 0;
-  unsigned long long alt_last_step = 0;
+  bool quit_paused = false;  // the quit question froze a mini-game
+
+  SoloHold alt_hold;  // the developer shortcut's Alt, held on its own
 
   void on_pre_create() override;
   void on_create() override;

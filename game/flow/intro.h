@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/instance.h"
+#include "game/flow/solo_key.h"
 #include "game/objects.h"
 
 namespace game {
@@ -24,9 +25,7 @@ class Intro : public mv::Instance {
   int select = mv::noone;   // "Select image"
   int ok_skip = mv::noone;  // "Skip" (renamed "Done" by the avatar import)
 
-  // Developer shortcut hold tracking (Ctrl held alone).
-  long ctrl_solo_steps = 0;
-  unsigned long long ctrl_last_step = 0;
+  SoloHold ctrl_hold;  // the developer shortcut's Ctrl, held on its own
 
   void on_pre_create() override;
   void on_create() override;

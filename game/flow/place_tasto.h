@@ -27,6 +27,7 @@ class PlaceTasto : public mv::Instance {
   void on_pre_create() override;
   void on_create() override;
   void on_destroy() override;
+  void on_room_end() override;
   void on_step() override;
   void on_left_pressed() override;
   void on_draw() override;

@@ -1,0 +1,307 @@
+// The board controller's drawing: the right panel, the sea-level panel, the caption and
+// the corner icon, then the year bar, the place panel and the player badge; and the
+// draw-end pass with the board's fades and the "LOADING..." screen.
+#include <string>
+
+#include "audio/audio.h"
+#include "engine/maths.h"
+#include "engine/runtime.h"
+#include "engine/value.h"
+#include "game/flow/ctrl.h"
+#include "game/rooms.h"
+#include "gfx/draw.h"
+
+using namespace mv;
+
+namespace game {
+
+namespace {
+
+constexpr int kFontOverlay = 0;
+constexpr int kFontText = 2;
+constexpr int kFontHeading = 3;
+constexpr int kSprColumnBase = 37;
+constexpr int kSprColumn = 31;  // 0 the block, 1 the level cap
+constexpr int kSprWater = 56;
+constexpr int kSprCornerIcon = 79;
+constexpr int kSprDefaultAvatar = 8;
+constexpr int kGreyOverlayText = 4210752;
+
+// Replaces a cached surface by a fresh one, releasing the old.
+int fresh_surface(int& id, int w, int h) {
+  surface_free(id);
+  id = surface_create(w, h);
+  return id;
+}
+
+}  // namespace
+
+void Ctrl::on_draw() {
+  draw_set_halign(fa_left);
+  draw_set_valign(fa_top);
+  if (room() != rm_game) return;
+  const double rw = room_width(), rh = room_height();
+
+  // Right panel.
+  draw_set_alpha(0.2);
+  draw_rectangle_colour(rw - 412, 0, rw - 416, rh, c_black, c_black, c_black, c_black, false);
+  draw_set_alpha(1);
+  bck_gray = make_colour_rgb(157, 157, 157);
+  bck_gray2 = make_colour_rgb(145, 145, 145);
+  draw_rectangle_colour(rw - 412, 0, rw, rh, bck_gray, bck_gray2, bck_gray2, bck_gray, false);
+  bck_ltgray = make_colour_rgb(196, 196, 196);
+  bck_ltgray2 = make_colour_rgb(170, 170, 170);
+  draw_rectangle_colour(rw - 412, rh - 210, rw, rh, bck_ltgray, bck_ltgray2, bck_ltgray2,
+                        bck_ltgray, false);
+
+  // Sea-level panel, drawn again when it is gone, when the current player's level has
+  // changed or when the current player has changed.
+  if (!surface_exists(surf) || !num_eq(livello_mare_giocatore[current_player], current_lv_mare) ||
+      surf_player != current_player) {
+    fresh_surface(surf, 635, 615);
+    surf_player = current_player;
+    surface_set_target(surf);
+    draw_clear_alpha(c_white, 0);
+    draw_rectangle_colour(0, 0, 635, 700, bck_ltgray, bck_ltgray2, bck_ltgray2, bck_ltgray, false);
+    gpu_set_colorwriteenable(true, true, true, false);
+    xx = 265;
+    yy = 320;
+    d = 1.25;
+    draw_set_font(kFontText);
+    bck = c_white;
+    bck_sel = merge_colour(65280, 65535, 0.5);
+    c_water = merge_colour(16776960, 16711680, 0.35);
+    draw_set_colour(c_black);
+    for (k = 0; k < 4; ++k) {
+      const int pl = static_cast<int>(k) + 1;
+      u = k * 50 * d;
+      const double x0 = xx - u, y0 = yy + u;
+      um = 2;
+      lv_mare = livello_mare_giocatore[pl] * um;
+      lv_incr = lv_mare - incremento_mare_giocatore[pl] * um;
+      for (i = 0; i < lv_mare || num_eq(i, lv_mare); i += 2) {
+        if (num_lt(i, 10)) {
+          draw_sprite(kSprColumnBase, 0, x0, y0 - i);
+        } else if (i < lv_incr || num_eq(i, lv_incr)) {
+          draw_set_alpha(0.5);
+          draw_sprite(kSprColumn, 0, x0, y0 - i);
+          draw_set_alpha(0.075);
+          draw_sprite(kSprWater, 0, x0, y0 - i);
+          draw_set_alpha(1);
+        }
+        if (num_eq(i, lv_incr)) {
+          draw_set_alpha(0.5);
+          draw_sprite(kSprColumn, 1, x0, y0 - i);
+          draw_set_alpha(1);
+        }
+        if (num_gt(i, lv_incr + 5)) {
+          draw_set_alpha(0.5);
+          draw_sprite(kSprColumn, 0, x0, y0 - i);
+          draw_sprite_ext(kSprWater, 0, x0, y0 - i, 1, 1, 0, c_water, 0.075);
+          draw_set_alpha(1);
+        }
+        if (num_eq(i, lv_mare) || num_eq(i, lv_mare - 1)) {
+          draw_set_alpha(0.5);
+          draw_sprite(kSprColumn, 1, x0, y0 - i);
+          draw_set_alpha(1);
+          draw_set_halign(fa_center);
+          draw_set_valign(fa_top);
+          draw_set_colour(c_black);
+          draw_text_transformed(x0, y0 - i - 90, mv::string(livello_mare_giocatore[pl]) + "%",
+                                0.85, 0.85, 0);
+          draw_set_halign(fa_left);
+        }
+      }
+      for (i = 0; i < 200; ++i) {
+        draw_set_alpha(1 - i / 200);
+        draw_set_colour(current_player == pl ? bck_sel : bck);
+        draw_line(x0 + i, y0, x0 + i + 32, y0 - 32);
+      }
+      draw_set_colour(c_black);
+      draw_set_alpha(0.25);
+      draw_line_width(x0, y0, x0 + 180, y0, 3);
+      draw_set_alpha(1);
+      draw_text(x0 + 35, y0 - 33, nome_giocatore[pl]);
+      draw_sprite_ext(avatar[pl], 0, x0 + 175, y0 - 16, 0.2, 0.2, 0, c_white, 1);
+      draw_text(x0 + 200, y0 - 32, "+" + mv::string(incremento_mare_giocatore[pl]));
+    }
+    draw_set_colour(c_white);
+    draw_line_width(40, 535, 510, 535, 2);
+    draw_set_font(kFontHeading);
+    draw_text_transformed(130, 540, "Sea level details", 0.6, 0.6, 0);
+    draw_set_font(kFontText);
+    draw_set_colour(c_black);
+    gpu_set_colorwriteenable(true, true, true, true);
+    surface_reset_target();
+  }
+  if (surface_exists(surf)) draw_surface_ext(surf, rw - 412, 0, 0.75, 0.75, 0, c_white, 1);
+
+  // Caption under the player cards.
+  draw_set_colour(c_white);
+  draw_line_width(1665, 885, rw - 30, 885, 2);
+  draw_set_font(kFontHeading);
+  draw_text_transformed(1720, 890, "Go to others place", 0.45, 0.45, 0);
+  draw_set_font(kFontText);
+  draw_set_colour(c_black);
+
+  // Corner icon, where a click opens the credits menu.
+  for (int ang = 0; ang < 360; ang += 10)
+    draw_sprite_ext(kSprCornerIcon, 0, 50 + lengthdir_x(4, ang), 50 + lengthdir_y(4, ang) + 2,
+                    0.2, 0.2, 0, c_black, 0.05);
+  draw_sprite_ext(kSprCornerIcon, 0, 50, 50, 0.2, 0.2, 0, c_white, 1);
+
+  violet = make_colour_rgb(72, 40, 167);
+  dkk_gray = make_colour_rgb(147, 147, 147);
+
+  // Year bar.
+  if (!surface_exists(bar_surf) || !num_eq(year_ctrl_update, _current_year)) {
+    fresh_surface(bar_surf, 1375, 150);
+    surface_set_target(bar_surf);
+    draw_clear_alpha(c_white, 0);
+    draw_set_colour(c_white);
+    draw_roundrect_ext(0, 30, 1375, 150, 30, 30, false);
+    draw_set_colour(c_black);
+    gpu_set_blendmode(bm_subtract);
+    draw_rectangle(0, 100, 1425, 106, false);
+    draw_rectangle(200, 106, 1185, 150, false);
+    gpu_set_blendmode(bm_normal);
+    draw_set_colour(dkk_gray);
+    draw_roundrect_ext(10, 40, 1365, 90, 30, 30, false);
+    draw_set_font(kFontText);
+    draw_set_halign(fa_left);
+    draw_set_valign(fa_top);
+    draw_text(1200, 110, "Target Year");
+    draw_set_alpha(0.5);
+    draw_rectangle(1186, 41, 200, 90, false);
+    draw_set_alpha(1);
+    draw_set_colour(violet);
+    draw_roundrect_ext(10, 40, 200, 90, 30, 30, false);
+    draw_rectangle(180, 41, 200, 90, false);
+    draw_set_alpha(0.85);
+    u = 990 / (target_year - start_year);
+    year_bar = (_current_year - start_year) * u;
+    draw_rectangle(200 + year_bar, 41, 200, 90, false);
+    draw_set_alpha(1);
+    draw_text(15, 110, "Current Year");
+    draw_set_colour(c_white);
+    draw_rectangle(200 + year_bar + 1, 40, 200 + year_bar - 7, 90, false);
+    draw_set_font(kFontHeading);
+    draw_text_transformed(55, 37, mv::string(mv::floor(_current_year)), 0.75, 0.75, 0);
+    draw_text_transformed(1227, 37, mv::string(target_year), 0.75, 0.75, 0);
+    draw_set_colour(c_black);
+    year_ctrl_update = _current_year;
+    surface_reset_target();
+  }
+  if (surface_exists(bar_surf)) {
+    for (int ang = 0; ang < 360; ang += 10)
+      draw_surface_ext(bar_surf, 200 + lengthdir_x(4, ang), 20 + lengthdir_y(4, ang) + 2, 1, 1,
+                       0, c_black, 0.02);
+    draw_surface(bar_surf, 200, 20);
+  }
+
+  // Place panel.
+  draw_set_font(kFontHeading);
+  location = loc_giocatore[current_player];
+  w = string_width(location) * 0.75;
+  if (w < 385) w = 385;
+  draw_set_alpha(0.3);
+  draw_roundrect_ext(1537 - w, 940, 1577, 1100, 50, 50, false);
+  draw_set_alpha(1);
+  if (!surface_exists(location_surf) ||
+      !num_eq(livello_mare_giocatore[current_player], current_lv_mare) ||
+      location_player != current_player) {
+    fresh_surface(location_surf, static_cast<int>(w), 160);
+    location_player = current_player;
+    surface_set_target(location_surf);
+    draw_clear_alpha(c_white, 0);
+    draw_clear_alpha(c_white, 0);
+    draw_set_colour(c_white);
+    draw_set_halign(fa_right);
+    draw_text_transformed(w, 15, location, 0.75, 0.75, 0);
+    draw_line_width(w, 75, 0, 75, 4);
+    perc_sub = livello_mare_giocatore[current_player];
+    current_lv_mare = perc_sub;
+    draw_set_font(kFontHeading);
+    const std::string level = mv::string(perc_sub) + "%";
+    ww = string_width(level) * 0.65;
+    draw_set_colour(c_white);
+    draw_roundrect_ext(w - 5, 85, w - ww - 20, 135, 20, 20, false);
+    gpu_set_blendmode(bm_subtract);
+    draw_set_colour(c_black);
+    draw_text_transformed(w - 10, 87, level, 0.65, 0.65, 0);
+    gpu_set_blendmode(bm_normal);
+    draw_set_colour(c_white);
+    draw_text_transformed(w - ww - 30, 92, "Submerged land:", 0.5, 0.5, 0);
+    draw_set_halign(fa_left);
+    surface_reset_target();
+  }
+  for (int ang = 0; ang < 360; ang += 10)
+    draw_surface_ext(location_surf, 1557 - w + lengthdir_x(3, ang), 940 + lengthdir_y(3, ang) + 1,
+                     1, 1, 0, c_black, 0.05);
+  draw_surface(location_surf, 1557 - w, 940);
+  draw_set_font(kFontText);
+
+  // Player badge.
+  for (int ang = 0; ang < 360; ang += 10) {
+    draw_sprite_ext(kSprDefaultAvatar, 0, 150 + lengthdir_x(8, ang),
+                    rh - 150 + lengthdir_y(8, ang) + 1, 1, 1, 0, c_black, 0.05);
+    draw_set_alpha(0.05);
+    draw_set_colour(c_black);
+    draw_circle(230 + lengthdir_x(8, ang), rh - 200 + lengthdir_y(8, ang) + 1, 36, false);
+  }
+  draw_set_alpha(1);
+  draw_set_colour(c_white);
+  draw_circle(230, rh - 200, 40, false);
+  draw_circle(150, rh - 150, 105, false);
+  draw_sprite_ext(avatar[current_player], 0, 150, rh - 150, 1, 1, 0, c_white, 1);
+  draw_set_colour(make_colour_rgb(62, 199, 255));
+  draw_circle(230, rh - 200, 36, false);
+  draw_set_colour(c_black);
+  draw_set_halign(fa_center);
+  draw_set_valign(fa_middle);
+  draw_set_font(kFontText);
+  draw_text_transformed(235, rh - 198, mv::string(pos_classifica_giocatore[current_player]) + "\u00B0",
+                        1, 1, 0);
+  draw_set_halign(fa_left);
+  draw_set_valign(fa_top);
+}
+
+void Ctrl::on_draw_end() {
+  const double rw = room_width(), rh = room_height();
+  if (room() == rm_game) {
+    if (screen_alpha > 0 && !num_eq(screen_alpha, 0) && truthy(in)) {
+      screen_alpha -= 0.025;
+      draw_set_alpha(screen_alpha);
+      draw_rectangle_colour(0, 0, rw, rh, c_white, c_white, c_white, c_white, false);
+      draw_set_alpha(1);
+      if (screen_alpha < 0 || num_eq(screen_alpha, 0)) in = 0;
+    }
+    if (num_lt(screen_alpha, 1) && truthy(out)) {
+      screen_alpha += 0.025;
+      draw_set_alpha(screen_alpha);
+      draw_rectangle_colour(0, 0, rw, rh, c_white, c_white, c_white, c_white, false);
+      draw_set_alpha(1);
+      if (screen_alpha > 1 || num_eq(screen_alpha, 1)) {
+        out = 0;
+        audio_stop_all();
+        loading = 1;
+        alarm[5] = 1;
+      }
+    }
+  }
+  if (truthy(loading)) {
+    draw_set_font(kFontOverlay);
+    draw_set_colour(c_white);
+    draw_rectangle(0, 0, rw, rh, false);
+    draw_set_colour(kGreyOverlayText);
+    draw_set_halign(fa_center);
+    draw_set_valign(fa_middle);
+    draw_text_transformed(rw / 2, rh / 2, "LOADING...", 1, 1, 0);
+    draw_set_halign(fa_left);
+    draw_set_valign(fa_top);
+  }
+}
+
+void Ctrl::on_draw_gui_end() {}
+
+}  // namespace game
