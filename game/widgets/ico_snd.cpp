@@ -1,9 +1,33 @@
+// The mute icon grows in while the master gain is 0 and shrinks away otherwise.
 #include "game/widgets/ico_snd.h"
+
+#include "audio/audio.h"
+#include "engine/value.h"
+#include "gfx/draw.h"
+
+using namespace mv;
 
 namespace game {
 
-void IcoSnd::on_create() {}
-void IcoSnd::on_step() {}
-void IcoSnd::on_draw_end() {}
+void IcoSnd::on_create() {
+  image_xscale = 0;
+  image_yscale = 0;
+  image_alpha = 0;
+}
+
+void IcoSnd::on_step() {
+  if (num_eq(audio_get_master_gain(), 0)) {
+    if (num_lt(image_xscale, 0.15)) image_xscale += 0.01;
+    image_yscale = image_xscale;
+    if (num_lt(image_alpha, 1)) image_alpha += 0.1;
+  } else {
+    if (num_gt(image_xscale, 0)) image_xscale -= 0.01;
+    image_yscale = image_xscale;
+    if (num_gt(image_alpha, 0)) image_alpha -= 0.1;
+  }
+}
+
+// Over everything the draw pass drew.
+void IcoSnd::on_draw_end() { draw_self(); }
 
 }  // namespace game

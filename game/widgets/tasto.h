@@ -41,6 +41,8 @@ class Tasto : public mv::Instance {
   /// Whether the window was in full screen when "Select image" was clicked; every exit
   /// of the import gives that state back.
   bool fullscreen_before = false;
+  /// The window left full screen for the dialog and has not got it back yet.
+  bool import_pending = false;
 
   void on_create() override;
   void on_destroy() override;

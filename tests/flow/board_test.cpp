@@ -278,7 +278,8 @@ TEST_F(FlowTest, PlayerCardAndCreditsRefusedDuringATurn) {
          auto& p = mv::create_on_layer<PopUp>(0, 0, "oltre_sopra");
          p.fine_spiegazione = 1;
        },
-       [&] { mv::instance_destroy(game::pop_up); }},
+       // Closing a rise passes the turn on (alarm 3); this moment ends the turn instead.
+       [&] { mv::instance_destroy(game::pop_up); c.alarm[3] = -1; }},
   };
   for (auto& m : moments) {
     m.set();

@@ -1,0 +1,104 @@
+#pragma once
+// Rooms made in code with the layers the widgets use (board, walk, factory, coast and the
+// onboarding), the game's objects registered, a fixed seed, and helpers to press buttons,
+// open pop-ups and find what they made.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/audio.h"
+#include "engine/assets.h"
+#include "engine/runtime.h"
+#include "game/flow/ctrl.h"
+#include "game/globals.h"
+#include "game/objects.h"
+#include "game/rooms.h"
+#include "game/widgets/pop_up.h"
+#include "game/widgets/tasto.h"
+#include "platform/input.h"
+#include "platform/system.h"
+#include "support/engine_fixture.h"
+
+namespace wtest {
+
+inline constexpr int rm_intro = 0;
+
+class WidgetsTest : public mvtest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    mv::set_debug_sink([](const std::string&) {});
+    mv::set_os_override(mv::os_windows, -1);
+    game::register_game();
+    game::reset_globals();
+    mv::audio_stop_all();
+    // The one-pixel click box of the buttons and the text field.
+    auto& sprites = mv::assets().sprites;
+    if (sprites.size() <= game::spr_pixel) sprites.resize(game::spr_pixel + 1);
+    mv::SpriteAsset pixel;
+    pixel.present = true;
+    pixel.name = "spr_pixel";
+    pixel.width = pixel.height = 1;
+    pixel.frames = {""};
+    pixel.bbox_right = pixel.bbox_bottom = 0;
+    sprites[game::spr_pixel] = pixel;
+    const std::vector<std::pair<std::string, double>> layers = {
+        {"Instances", 0},      {"Sopra", -100},      {"sopra", -200},
+        {"oltre_sopra", -300}, {"tasti_quiz", -400}, {"Interface", -500}};
+    rooms({mvtest::make_room(rm_intro, "intro_room", layers),
+           mvtest::make_room(game::rm_end_room, "end_room", layers),
+           mvtest::make_room(game::rm_walk, "platform_room", layers),
+           mvtest::make_room(game::rm_factory, "factory", layers),
+           mvtest::make_room(game::rm_coast, "coast", layers),
+           mvtest::make_room(game::rm_game, "game", layers)},
+          {rm_intro, game::rm_game});
+  }
+
+  void TearDown() override {
+    mv::set_debug_sink(nullptr);
+    mv::set_os_override(mv::os_windows, -1);
+    EngineTest::TearDown();
+  }
+
+  void enter(int room) { engine().start(room); }
+
+  /// A left press on the button, delivered as the engine delivers it.
+  static void press(game::Tasto& b) {
+    mv::Engine::Scope scope(&b, nullptr);
+    b.on_left_pressed();
+  }
+
+  /// A button as its creators make it.
+  static game::Tasto& button(std::string_view text, double x = 100, double y = 100,
+                             const char* layer = "tasti_quiz") {
+    game::Tasto& b = mv::create_on_layer<game::Tasto>(x, y, layer);
+    b.text = std::string(text);
+    return b;
+  }
+
+  /// A pop-up as the openers make it; the caller sets further parameters.
+  static game::PopUp& popup(std::string_view testo, double hmargin = 150) {
+    game::PopUp& p = mv::create_on_layer<game::PopUp>(0, 0, "oltre_sopra");
+    p.testo = std::string(testo);
+    p.hmargin = hmargin;
+    return p;
+  }
+
+  /// The living buttons with this caption, oldest first.
+  static std::vector<game::Tasto*> buttons(std::string_view text) {
+    std::vector<game::Tasto*> out;
+    mv::each<game::Tasto>([&](game::Tasto& t) {
+      if (t.text == text) out.push_back(&t);
+    });
+    return out;
+  }
+
+  static int count(int obj) { return mv::instance_number(obj); }
+
+  static game::Ctrl& board_controller() {
+    if (auto* c = mv::first<game::Ctrl>()) return *c;
+    return mv::create_on_layer<game::Ctrl>(0, 0, "Instances");
+  }
+};
+
+}  // namespace wtest
