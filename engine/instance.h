@@ -8,9 +8,13 @@
 
 namespace mv {
 
-/// Special instance references.
-inline constexpr int noone = -4;
+/// Special instance references. Object indices are 0 and up; instance ids start at
+/// 100001.
+inline constexpr int self_ref = -1;   // the running instance (the engine's `self`)
+inline constexpr int other_ref = -2;  // the other instance of the running handler
 inline constexpr int all = -3;
+inline constexpr int noone = -4;
+inline constexpr int kFirstInstanceId = 100001;
 
 class Engine;
 
@@ -57,6 +61,10 @@ class Instance {
   /// current event).
   bool alive() const { return alive_; }
 
+  /// Bits of the handlers this instance's class overrides (see Handler in runtime.cpp);
+  /// the engine skips the do-nothing defaults.
+  uint32_t handlers() const { return handlers_; }
+
   // Events. The defaults do nothing, but for the draw event, which draws the sprite.
   virtual void on_pre_create() {}
   virtual void on_create() {}
@@ -91,6 +99,7 @@ class Instance {
   bool hovered_ = false;
   uint64_t seq_ = 0;  // creation order
   uint16_t alarms_due_ = 0;
+  uint32_t handlers_ = ~0u;
   int placement_ = -1;  // index of the room placement that made it, for persistence
   int placement_room_ = -1;
 };

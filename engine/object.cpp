@@ -8,6 +8,7 @@ struct Registry {
   std::vector<ObjectDef> objects;
   std::map<std::string, CreationCode, std::less<>> code;
   GameHooks hooks;
+  uint64_t generation = 0;
 };
 Registry& reg() {
   static Registry r;
@@ -18,6 +19,7 @@ Registry& reg() {
 void register_object(ObjectDef def) {
   auto& v = reg().objects;
   if (def.index < 0) return;
+  ++reg().generation;
   if (static_cast<size_t>(def.index) >= v.size()) v.resize(def.index + 1);
   v[def.index] = std::move(def);
 }
@@ -60,7 +62,10 @@ const CreationCode* creation_code(const std::string& key) {
 void set_game_hooks(GameHooks hooks) { reg().hooks = std::move(hooks); }
 const GameHooks& game_hooks() { return reg().hooks; }
 
+uint64_t registry_generation() { return reg().generation; }
+
 void clear_registry() {
+  ++reg().generation;
   reg().objects.clear();
   reg().code.clear();
   reg().hooks = {};

@@ -60,5 +60,7 @@ const GameHooks& game_hooks();
 
 /// Clears the object table and the creation code (tests use it between fixtures).
 void clear_registry();
+/// Grows whenever the object table changes (caches built from it check it).
+uint64_t registry_generation();
 
 }  // namespace mv

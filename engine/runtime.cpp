@@ -70,25 +70,88 @@ const RoomDef& Engine::current_room() const {
 
 // ---- Instances ----
 
-Instance* Engine::create(int obj, double x, double y, int layer_id, double depth) {
-  const ObjectDef* def = object_get(obj);
-  if (!def) runtime_error("instance_create: unknown object index " + std::to_string(obj));
-  std::unique_ptr<Instance> up = def->make();
+namespace {
+
+// Handler bits: which events a class overrides. The engine skips instances that keep
+// the base class's empty default, so an idle instance costs nothing in a phase.
+enum Handler : uint32_t {
+  h_begin_step = 1u << 0, h_alarm = 1u << 1, h_key_down = 1u << 2, h_key_pressed = 1u << 3,
+  h_key_released = 1u << 4, h_left_pressed = 1u << 5, h_global_left_pressed = 1u << 6,
+  h_global_left_released = 1u << 7, h_mouse_enter = 1u << 8, h_mouse_leave = 1u << 9,
+  h_gesture = 1u << 10, h_step = 1u << 11, h_collision = 1u << 12, h_end_step = 1u << 13,
+  h_room_start = 1u << 14, h_room_end = 1u << 15, h_draw_begin = 1u << 16, h_draw = 1u << 17,
+  h_draw_end = 1u << 18, h_draw_gui = 1u << 19, h_draw_gui_end = 1u << 20,
+  h_async_dialog = 1u << 21, h_async_social = 1u << 22, h_draw_own = 1u << 23,
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+// The address of the function a virtual call would reach (a GCC extension); the base
+// class's own entries are the reference.
+#define MV_HANDLER_ADDR(inst, fn) reinterpret_cast<const void*>((inst).*(&Instance::fn))
+uint32_t overridden_handlers(Instance& inst) {
+  static Instance base;
+  uint32_t m = 0;
+#define MV_CHECK(fn, bit) \
+  if (MV_HANDLER_ADDR(inst, fn) != MV_HANDLER_ADDR(base, fn)) m |= bit;
+  MV_CHECK(on_begin_step, h_begin_step)
+  MV_CHECK(on_alarm, h_alarm)
+  MV_CHECK(on_key_down, h_key_down)
+  MV_CHECK(on_key_pressed, h_key_pressed)
+  MV_CHECK(on_key_released, h_key_released)
+  MV_CHECK(on_left_pressed, h_left_pressed)
+  MV_CHECK(on_global_left_pressed, h_global_left_pressed)
+  MV_CHECK(on_global_left_released, h_global_left_released)
+  MV_CHECK(on_mouse_enter, h_mouse_enter)
+  MV_CHECK(on_mouse_leave, h_mouse_leave)
+  MV_CHECK(on_gesture, h_gesture)
+  MV_CHECK(on_step, h_step)
+  MV_CHECK(on_collision, h_collision)
+  MV_CHECK(on_end_step, h_end_step)
+  MV_CHECK(on_room_start, h_room_start)
+  MV_CHECK(on_room_end, h_room_end)
+  MV_CHECK(on_draw_begin, h_draw_begin)
+  MV_CHECK(on_draw_end, h_draw_end)
+  MV_CHECK(on_draw_gui, h_draw_gui)
+  MV_CHECK(on_draw_gui_end, h_draw_gui_end)
+  MV_CHECK(on_async_dialog, h_async_dialog)
+  MV_CHECK(on_async_social, h_async_social)
+  MV_CHECK(on_draw, h_draw_own)
+#undef MV_CHECK
+  // The default draw handler draws the sprite, so it always counts.
+  m |= h_draw;
+  return m;
+}
+#undef MV_HANDLER_ADDR
+#pragma GCC diagnostic pop
+
+}  // namespace
+
+Instance* Engine::spawn(const ObjectDef& def, int obj, double x, double y, int layer_id, double depth) {
+  std::unique_ptr<Instance> up = def.make();
   Instance* inst = up.get();
   inst->id = next_id_++;
   inst->object_index = obj;
   inst->seq_ = next_seq_++;
+  inst->handlers_ = overridden_handlers(*inst);
   inst->x = inst->xstart = inst->xprevious = x;
   inst->y = inst->ystart = inst->yprevious = y;
-  inst->sprite_index = def->sprite;
-  inst->mask_index = def->mask;
-  inst->visible = def->visible;
-  inst->solid = def->solid;
-  inst->persistent = def->persistent;
+  inst->sprite_index = def.sprite;
+  inst->mask_index = def.mask;
+  inst->visible = def.visible;
+  inst->solid = def.solid;
+  inst->persistent = def.persistent;
   inst->layer = layer_id;
   inst->depth = depth;
   instances_.push_back(std::move(up));
   draw_order_dirty_ = true;
+  return inst;
+}
+
+Instance* Engine::create(int obj, double x, double y, int layer_id, double depth) {
+  const ObjectDef* def = object_get(obj);
+  if (!def) runtime_error("instance_create: unknown object index " + std::to_string(obj));
+  Instance* inst = spawn(*def, obj, x, y, layer_id, depth);
   Scope scope(inst, self_);
   inst->on_pre_create();
   inst->on_create();
@@ -106,45 +169,50 @@ void Engine::destroy(Instance* inst, bool run_event) {
   }
 }
 
-Instance* Engine::find(int id) const {
-  if (id < 100000) return nullptr;
+Instance* Engine::find(int id, bool include_destroyed) const {
+  if (id < kFirstInstanceId) return nullptr;
   // Instances are kept in creation order and ids grow with it: binary search.
   auto it = std::lower_bound(instances_.begin(), instances_.end(), id,
                              [](const std::unique_ptr<Instance>& a, int v) { return a->id < v; });
-  if (it == instances_.end() || (*it)->id != id || !(*it)->alive_) return nullptr;
+  if (it == instances_.end() || (*it)->id != id) return nullptr;
+  if (!(*it)->alive_ && !include_destroyed) return nullptr;
   return it->get();
 }
 
+bool Engine::matches(const Instance& inst, int ref) const {
+  if (ref >= kFirstInstanceId) return inst.id == ref;
+  if (ref >= 0) return inst.object_index == ref || object_is_a(inst.object_index, ref);
+  if (ref == all) return true;
+  if (ref == self_ref) return &inst == self_;
+  if (ref == other_ref) return &inst == other_;
+  return false;
+}
+
 Instance* Engine::first(int obj) const {
-  if (obj >= 100000) return find(obj);
+  if (obj >= kFirstInstanceId) return find(obj);
+  if (obj == self_ref) return self_ && self_->alive_ ? self_ : nullptr;
+  if (obj == other_ref) return other_ && other_->alive_ ? other_ : nullptr;
   for (auto& up : instances_)
-    if (up->alive_ && object_is_a(up->object_index, obj)) return up.get();
+    if (up->alive_ && matches(*up, obj)) return up.get();
   return nullptr;
 }
 
 std::vector<Instance*> Engine::resolve(int ref) const {
   std::vector<Instance*> out;
-  if (ref == all) {
-    for (auto& up : instances_)
-      if (up->alive_) out.push_back(up.get());
-  } else if (ref >= 100000) {
-    if (Instance* i = find(ref)) out.push_back(i);
-  } else if (ref >= 0) {
-    for (auto& up : instances_)
-      if (up->alive_ && object_is_a(up->object_index, ref)) out.push_back(up.get());
+  if (ref >= kFirstInstanceId || ref == self_ref || ref == other_ref) {
+    if (Instance* i = first(ref)) out.push_back(i);
+    return out;
   }
+  for (auto& up : instances_)
+    if (up->alive_ && matches(*up, ref)) out.push_back(up.get());
   return out;
 }
 
 int Engine::count(int obj) const {
+  if (obj >= kFirstInstanceId || obj == self_ref || obj == other_ref) return first(obj) ? 1 : 0;
   int n = 0;
-  if (obj == all) {
-    for (auto& up : instances_) n += up->alive_;
-    return n;
-  }
-  if (obj >= 100000) return find(obj) ? 1 : 0;
   for (auto& up : instances_)
-    if (up->alive_ && object_is_a(up->object_index, obj)) ++n;
+    if (up->alive_ && matches(*up, obj)) ++n;
   return n;
 }
 
@@ -214,7 +282,7 @@ void Engine::goto_next_room() {
 }
 
 void Engine::restart() { pending_restart_ = true; }
-void Engine::end_game() { ended_ = true; }
+void Engine::end_game() { pending_end_ = true; }
 
 void Engine::start(int room) {
   if (room < 0) {
@@ -225,27 +293,35 @@ void Engine::start(int room) {
   enter_room(room, false);
 }
 
-void Engine::enter_room(int index, bool restarting) {
-  const RoomDef* def = room_def(index);
-  if (!def) runtime_error("unknown room index " + std::to_string(index));
-  // Leaving: room-end events, then the non-persistent instances go without their
-  // destroy handlers.
-  if (room_ >= 0 && !restarting) {
-    for_each_instance([](Instance& i) { i.on_room_end(); });
-  }
-  std::vector<std::string> kept_layer_names;
+void Engine::leave_room(bool restarting) {
+  // Room-end events, then the non-persistent instances go without their destroy
+  // handlers (a restart takes every instance).
+  if (room_ >= 0 && !restarting) for_each_instance([](Instance& i) { i.on_room_end(); }, h_room_end);
   for (auto& up : instances_) {
     if (!up->alive_) continue;
     if (restarting || !up->persistent) {
       up->alive_ = false;
       needs_purge_ = true;
-    } else {
-      Layer* l = layer_by_id(up->layer);
-      kept_layer_names.push_back(l ? l->name : std::string());
     }
   }
+  Instance* keep_self = self_;
+  Instance* keep_other = other_;
+  self_ = other_ = nullptr;  // a room change runs outside any handler
   purge();
-  std::vector<Layer> old_layers = std::move(layers_);
+  self_ = keep_self;
+  other_ = keep_other;
+}
+
+void Engine::enter_room(int index, bool restarting) {
+  const RoomDef* def = room_def(index);
+  if (!def) runtime_error("unknown room index " + std::to_string(index));
+  // The layers the surviving (persistent) instances were on, by name.
+  std::vector<std::string> kept_layer;
+  leave_room(restarting);
+  for (auto& up : instances_) {
+    Layer* l = layer_by_id(up->layer);
+    kept_layer.push_back(l ? l->name : std::string());
+  }
   layers_.clear();
   room_ = index;
   room_width_ = def->width;
@@ -276,23 +352,17 @@ void Engine::enter_room(int index, bool restarting) {
     l->x = ld.x;
     l->y = ld.y;
   }
-  // Persistent instances move to the layer of the same name, or to a new one at their depth.
-  size_t k = 0;
-  for (auto& up : instances_) {
-    if (!up->alive_) continue;
-    const std::string& lname = k < kept_layer_names.size() ? kept_layer_names[k] : std::string();
-    ++k;
-    Layer* l = layer_by_name(lname);
-    if (!l) {
-      int id = layer_create(up->depth, lname);
-      l = layer_by_id(id);
-    }
-    up->layer = l->id;
+  // Persistent instances move to the layer of the same name, or to a new one at their
+  // depth; they keep their own depth.
+  for (size_t k = 0; k < instances_.size(); ++k) {
+    Instance& inst = *instances_[k];
+    Layer* l = layer_by_name(kept_layer[k]);
+    if (!l) l = layer_by_id(layer_create(inst.depth, kept_layer[k]));
+    inst.layer = l->id;
   }
-  (void)old_layers;
-  // Placed instances: pre-create, create, then their creation code.
+  // Placed instances: pre-create, create, then their creation code. A persistent
+  // instance placed by this room earlier and still alive is not placed again.
   int placement = 0;
-  std::vector<std::pair<Instance*, const std::string*>> with_code;
   for (const LayerDef& ld : def->layers) {
     Layer* l = layer_by_name(ld.name);
     for (const PlacedInstance& p : ld.instances) {
@@ -305,23 +375,11 @@ void Engine::enter_room(int index, bool restarting) {
         }
       }
       if (already) continue;
-      if (!object_get(p.object))
-        runtime_error("room " + def->name + ": unknown object index " + std::to_string(p.object));
       const ObjectDef* od = object_get(p.object);
-      std::unique_ptr<Instance> up = od->make();
-      Instance* inst = up.get();
-      inst->id = next_id_++;
-      inst->object_index = p.object;
-      inst->seq_ = next_seq_++;
-      inst->x = inst->xstart = inst->xprevious = p.x;
-      inst->y = inst->ystart = inst->yprevious = p.y;
-      inst->sprite_index = od->sprite;
-      inst->mask_index = od->mask;
-      inst->visible = od->visible;
-      inst->solid = od->solid;
-      inst->persistent = od->persistent;
-      inst->layer = l->id;
-      inst->depth = l->depth;
+      if (!od)
+        runtime_error("room " + def->name + ", layer " + ld.name + ": unknown object index " +
+                      std::to_string(p.object));
+      Instance* inst = spawn(*od, p.object, p.x, p.y, l->id, l->depth);
       inst->image_xscale = p.xscale;
       inst->image_yscale = p.yscale;
       inst->image_angle = p.angle;
@@ -331,8 +389,6 @@ void Engine::enter_room(int index, bool restarting) {
       inst->image_speed = p.image_speed;
       inst->placement_ = this_placement;
       inst->placement_room_ = index;
-      instances_.push_back(std::move(up));
-      draw_order_dirty_ = true;
       Scope scope(inst, nullptr);
       inst->on_pre_create();
       inst->on_create();
@@ -350,11 +406,18 @@ void Engine::enter_room(int index, bool restarting) {
     Scope scope(nullptr, nullptr);
     (*code)();
   }
-  for_each_instance([](Instance& i) { i.on_room_start(); });
+  for_each_instance([](Instance& i) { i.on_room_start(); }, h_room_start);
   purge();
 }
 
 void Engine::apply_pending() {
+  if (pending_end_) {
+    pending_end_ = false;
+    pending_restart_ = false;
+    pending_room_ = -1;
+    ended_ = true;
+    return;
+  }
   if (pending_restart_) {
     pending_restart_ = false;
     pending_room_ = -1;
@@ -373,9 +436,10 @@ void Engine::apply_pending() {
 // ---- The step ----
 
 void Engine::run_alarms() {
-  // Every armed alarm is lowered at the start of the phase; those that reach 0 fire in
-  // the order alarm 0 of every instance, then alarm 1, and so on. An alarm armed during
-  // the phase is first lowered in the next step, so k always means k steps later.
+  // Every alarm at 0 or above is lowered at the start of the phase; those that reach 0
+  // fire in the order alarm 0 of every instance, then alarm 1, and so on. One that was
+  // already at 0 (run out) becomes -1 without firing. An alarm armed during the phase
+  // is first lowered in the next step, so k written there means k steps later.
   bool any = false;
   for (auto& up : instances_) {
     Instance& i = *up;
@@ -408,65 +472,133 @@ void Engine::run_alarms() {
 
 void Engine::run_keyboard() {
   Input& in = input();
-  for (int key = 1; key < kKeyCount; ++key) {
-    if (in.key_down(key)) for_each_instance([key](Instance& i) { i.on_key_down(key); });
-  }
-  for (int key = 1; key < kKeyCount; ++key) {
-    if (in.key_pressed(key)) for_each_instance([key](Instance& i) { i.on_key_pressed(key); });
-  }
-  for (int key = 1; key < kKeyCount; ++key) {
-    if (in.key_released(key)) for_each_instance([key](Instance& i) { i.on_key_released(key); });
-  }
+  if (!in.any_key_activity()) return;
+  for (int key = 1; key < kKeyCount; ++key)
+    if (in.key_down(key)) for_each_instance([key](Instance& i) { i.on_key_down(key); }, h_key_down);
+  for (int key = 1; key < kKeyCount; ++key)
+    if (in.key_pressed(key)) for_each_instance([key](Instance& i) { i.on_key_pressed(key); }, h_key_pressed);
+  for (int key = 1; key < kKeyCount; ++key)
+    if (in.key_released(key)) for_each_instance([key](Instance& i) { i.on_key_released(key); }, h_key_released);
 }
 
 void Engine::run_mouse() {
   Input& in = input();
+  // Only the instances that existed when the phase began take part in it.
+  const size_t n = instances_.size();
   double mx = mouse_x(), my = mouse_y();
   // Enter and leave, from the hover state of the last step.
-  for_each_instance([&](Instance& i) {
-    bool over = instance_contains_point(i, mx, my);
-    if (over != i.hovered_) {
-      i.hovered_ = over;
-      if (over) i.on_mouse_enter(); else i.on_mouse_leave();
-    }
-  });
+  for (size_t k = 0; k < n; ++k) {
+    Instance* i = instances_[k].get();
+    if (!i->alive_ || !(i->handlers_ & (h_mouse_enter | h_mouse_leave))) continue;
+    bool over = instance_contains_point(*i, mx, my);
+    if (over == i->hovered_) continue;
+    i->hovered_ = over;
+    Scope scope(i, nullptr);
+    if (over) i->on_mouse_enter(); else i->on_mouse_leave();
+    ++stats.events_dispatched;
+  }
   if (in.mouse_pressed(mb_left)) {
-    // The press goes to the instances under the cursor that exist now and are still
-    // alive when their turn comes; instances created by a handler do not receive it.
-    const size_t n = instances_.size();
-    std::vector<Instance*> under;
+    // The press goes to the instances under the cursor that existed when the phase
+    // began and are still alive when their turn comes.
+    scratch_.clear();
     for (size_t k = 0; k < n; ++k) {
       Instance* i = instances_[k].get();
-      if (i->alive_ && instance_contains_point(*i, mx, my)) under.push_back(i);
+      if (i->alive_ && (i->handlers_ & h_left_pressed)) scratch_.push_back(i);
     }
-    for (Instance* i : under) {
-      if (!i->alive_) continue;
+    std::vector<Instance*> candidates;
+    candidates.swap(scratch_);  // a handler may step a nested engine call; keep ours
+    for (Instance* i : candidates) {
+      if (!i->alive_ || !instance_contains_point(*i, mx, my)) continue;
       Scope scope(i, nullptr);
       i->on_left_pressed();
+      ++stats.events_dispatched;
     }
-    for_each_instance([](Instance& i) { i.on_global_left_pressed(); });
+    candidates.clear();
+    scratch_.swap(candidates);
+    for (size_t k = 0; k < n; ++k) {
+      Instance* i = instances_[k].get();
+      if (!i->alive_ || !(i->handlers_ & h_global_left_pressed)) continue;
+      Scope scope(i, nullptr);
+      i->on_global_left_pressed();
+      ++stats.events_dispatched;
+    }
   }
-  if (in.mouse_released(mb_left)) for_each_instance([](Instance& i) { i.on_global_left_released(); });
-  for (GestureEvent g : in.gestures()) for_each_instance([g](Instance& i) { i.on_gesture(g); });
+  if (in.mouse_released(mb_left)) {
+    for (size_t k = 0; k < n; ++k) {
+      Instance* i = instances_[k].get();
+      if (!i->alive_ || !(i->handlers_ & h_global_left_released)) continue;
+      Scope scope(i, nullptr);
+      i->on_global_left_released();
+      ++stats.events_dispatched;
+    }
+  }
+  for (const Gesture& g : in.gestures()) {
+    int map = gesture_event_data_begin(g);
+    for (size_t k = 0; k < n; ++k) {
+      Instance* i = instances_[k].get();
+      if (!i->alive_ || !(i->handlers_ & h_gesture)) continue;
+      Scope scope(i, nullptr);
+      i->on_gesture(g.kind);
+      ++stats.events_dispatched;
+    }
+    gesture_event_data_end(map);
+  }
+}
+
+const std::vector<int>& Engine::collision_targets(int obj) {
+  // An object's collision events include those it inherits from its ancestors.
+  if (collision_targets_generation_ != registry_generation()) {
+    collision_targets_generation_ = registry_generation();
+    collision_targets_.assign(static_cast<size_t>(object_count()), {});
+    for (int o = 0; o < object_count(); ++o) {
+      int cur = o;
+      for (int guard = 0; cur >= 0 && guard < 64; ++guard) {
+        const ObjectDef* d = object_get(cur);
+        if (!d) break;
+        for (int t : d->collides_with)
+          if (std::find(collision_targets_[o].begin(), collision_targets_[o].end(), t) ==
+              collision_targets_[o].end())
+            collision_targets_[o].push_back(t);
+        cur = d->parent;
+      }
+    }
+  }
+  static const std::vector<int> none;
+  if (obj < 0 || static_cast<size_t>(obj) >= collision_targets_.size()) return none;
+  return collision_targets_[obj];
 }
 
 void Engine::run_collisions() {
   const size_t n = instances_.size();
   for (size_t k = 0; k < n; ++k) {
     Instance* a = instances_[k].get();
-    if (!a->alive_) continue;
-    const ObjectDef* def = object_get(a->object_index);
-    if (!def || def->collides_with.empty()) continue;
-    for (int target : def->collides_with) {
-      for (Instance* b : resolve(target)) {
-        if (!a->alive_) break;
-        if (b == a || !b->alive_) continue;
+    if (!a->alive_ || !(a->handlers_ & h_collision)) continue;
+    const std::vector<int>& targets = collision_targets(a->object_index);
+    for (int target : targets) {
+      for (size_t j = 0; j < n && a->alive_; ++j) {
+        Instance* b = instances_[j].get();
+        if (b == a || !b->alive_ || !matches(*b, target)) continue;
         if (instances_overlap_at(*a, a->x, a->y, *b)) {
           Scope scope(a, b);
           a->on_collision(*b);
+          ++stats.events_dispatched;
         }
       }
     }
+  }
+}
+
+void Engine::advance_animation() {
+  // The built-in animation advances once per step.
+  for (auto& up : instances_) {
+    Instance& i = *up;
+    if (!i.alive_ || i.sprite_index < 0 || i.image_speed == 0) continue;
+    const SpriteAsset* s = sprite_asset(i.sprite_index);
+    if (!s || s->frames.empty()) continue;
+    double frames = static_cast<double>(s->frames.size());
+    i.image_index += i.image_speed * s->speed;
+    if (i.image_index >= frames) i.image_index -= frames * std::floor(i.image_index / frames);
+    if (i.image_index < 0) i.image_index += frames * std::ceil(-i.image_index / frames);
   }
 }
 
@@ -481,7 +613,7 @@ void Engine::step() {
     up->xprevious = up->x;
     up->yprevious = up->y;
   }
-  for_each_instance([](Instance& i) { i.on_begin_step(); });
+  for_each_instance([](Instance& i) { i.on_begin_step(); }, h_begin_step);
   purge();
   run_alarms();
   purge();
@@ -489,26 +621,16 @@ void Engine::step() {
   purge();
   run_mouse();
   purge();
-  for_each_instance([](Instance& i) { i.on_step(); });
+  for_each_instance([](Instance& i) { i.on_step(); }, h_step);
   purge();
   dialog_deliver_async();
   if (hooks.async_events) hooks.async_events();
   purge();
   run_collisions();
   purge();
-  for_each_instance([](Instance& i) { i.on_end_step(); });
+  for_each_instance([](Instance& i) { i.on_end_step(); }, h_end_step);
   purge();
-  // The built-in animation advances once per step.
-  for (auto& up : instances_) {
-    Instance& i = *up;
-    if (!i.alive_ || i.sprite_index < 0) continue;
-    double frames = sprite_get_number(i.sprite_index);
-    if (frames <= 0) continue;
-    const SpriteAsset* s = sprite_asset(i.sprite_index);
-    i.image_index += i.image_speed * (s ? s->speed : 1);
-    if (i.image_index >= frames) i.image_index -= frames * std::floor(i.image_index / frames);
-    if (i.image_index < 0) i.image_index += frames * std::ceil(-i.image_index / frames);
-  }
+  advance_animation();
   if (hooks.draw_frame) hooks.draw_frame(); else draw_passes();
   purge();
   ++step_count_;
@@ -519,46 +641,57 @@ void Engine::step() {
 void Engine::draw_room_contents() {
   // Layers and instances interleave by depth: a layer's background is drawn before the
   // instances of equal or lower depth.
-  std::vector<const Layer*> bg;
+  bg_scratch_.clear();
   for (auto& l : layers_)
-    if (l.visible && l.def.kind != LayerDef::Kind::instances) bg.push_back(&l);
-  std::stable_sort(bg.begin(), bg.end(), [](const Layer* a, const Layer* b) { return a->depth > b->depth; });
+    if (l.visible && l.def.kind != LayerDef::Kind::instances) bg_scratch_.push_back(&l);
+  std::stable_sort(bg_scratch_.begin(), bg_scratch_.end(),
+                   [](const Layer* a, const Layer* b) { return a->depth > b->depth; });
   size_t b = 0;
+  cached_layer_id_ = -2;
   for (Instance* i : draw_order()) {
-    while (b < bg.size() && bg[b]->depth >= i->depth) draw_layer_content(*bg[b++]);
+    while (b < bg_scratch_.size() && bg_scratch_[b]->depth >= i->depth) draw_layer_content(*bg_scratch_[b++]);
     if (!i->alive_ || !i->visible) continue;
-    Layer* l = layer_by_id(i->layer);
-    if (l && !l->visible) continue;
+    if (!(i->handlers_ & h_draw_own) && i->sprite_index < 0) continue;
+    if (!layer_shown(*i)) continue;
     Scope scope(i, nullptr);
     i->on_draw();
     ++stats.events_dispatched;
   }
-  while (b < bg.size()) draw_layer_content(*bg[b++]);
+  while (b < bg_scratch_.size()) draw_layer_content(*bg_scratch_[b++]);
+}
+
+bool Engine::layer_shown(const Instance& i) {
+  if (i.layer == cached_layer_id_) return cached_layer_visible_;
+  Layer* l = layer_by_id(i.layer);
+  cached_layer_id_ = i.layer;
+  cached_layer_visible_ = !l || l->visible;
+  return cached_layer_visible_;
 }
 
 void Engine::draw_passes() {
-  auto pass = [this](auto&& fn) {
+  cached_layer_id_ = -2;
+  auto pass = [this](uint32_t bit, auto&& fn) {
+    cached_layer_id_ = -2;
     for (Instance* i : draw_order()) {
-      if (!i->alive_ || !i->visible) continue;
+      if (!i->alive_ || !i->visible || !(i->handlers_ & bit) || !layer_shown(*i)) continue;
       Scope scope(i, nullptr);
       fn(*i);
+      ++stats.events_dispatched;
     }
   };
   gfx_begin_frame();
-  int nviews = 0;
   for (int v = 0; v < 8; ++v) {
     if (views_enabled && !views[v].visible) continue;
     if (!views_enabled && v > 0) break;
     gfx_begin_view(v);
-    pass([](Instance& i) { i.on_draw_begin(); });
+    pass(h_draw_begin, [](Instance& i) { i.on_draw_begin(); });
     draw_room_contents();
-    pass([](Instance& i) { i.on_draw_end(); });
+    pass(h_draw_end, [](Instance& i) { i.on_draw_end(); });
     gfx_end_view(v);
-    ++nviews;
   }
   gfx_begin_gui();
-  pass([](Instance& i) { i.on_draw_gui(); });
-  pass([](Instance& i) { i.on_draw_gui_end(); });
+  pass(h_draw_gui, [](Instance& i) { i.on_draw_gui(); });
+  pass(h_draw_gui_end, [](Instance& i) { i.on_draw_gui_end(); });
   gfx_end_frame();
 }
 
@@ -573,7 +706,11 @@ int instance_create_layer(double x, double y, std::string_view layer, int obj) {
 
 int instance_create_depth(double x, double y, double depth, int obj) {
   Engine& e = Engine::get();
-  int id = e.layer_create(depth, "");
+  // Instances created at a depth share one unnamed layer per depth.
+  int id = -1;
+  for (const Layer& l : e.layers())
+    if (l.name.empty() && l.depth == depth && l.def.kind == LayerDef::Kind::instances) { id = l.id; break; }
+  if (id < 0) id = e.layer_create(depth, "");
   return e.create(obj, x, y, id, depth)->id;
 }
 
@@ -584,14 +721,11 @@ void instance_destroy() {
 
 void instance_destroy(int ref) {
   Engine& e = Engine::get();
+  if (ref == noone) return;
   for (Instance* i : e.resolve(ref)) e.destroy(i);
 }
 
-bool instance_exists(int ref) {
-  Engine& e = Engine::get();
-  if (ref >= 100000) return e.find(ref) != nullptr;
-  return e.first(ref) != nullptr || (ref == all && e.count(all) > 0);
-}
+bool instance_exists(int ref) { return Engine::get().first(ref) != nullptr; }
 
 int instance_number(int obj) { return Engine::get().count(obj); }
 
@@ -612,31 +746,65 @@ int instance_find(int obj, int n) {
 
 void event_perform(int kind, int number) {
   Instance& i = self();
+  auto bad = [&] {
+    runtime_error("event_perform: no event " + std::to_string(kind) + ", " + std::to_string(number));
+  };
   switch (kind) {
-    case 0: i.on_create(); break;
-    case 1: i.on_destroy(); break;
-    case 2: i.on_alarm(number); break;
-    case 3:
-      if (number == 1) i.on_begin_step();
-      else if (number == 2) i.on_end_step();
-      else i.on_step();
+    case ev_create: i.on_create(); break;
+    case ev_pre_create: i.on_pre_create(); break;
+    case ev_destroy: i.on_destroy(); break;
+    case ev_alarm:
+      if (number < 0 || number > 11) bad();
+      i.on_alarm(number);
       break;
-    case 6:
-      if (number == 4) i.on_left_pressed();
-      else if (number == 10) i.on_mouse_enter();
-      else if (number == 11) i.on_mouse_leave();
-      else if (number == 56) i.on_global_left_pressed();
-      else if (number == 57) i.on_global_left_released();
+    case ev_step:
+      if (number == ev_step_begin) i.on_begin_step();
+      else if (number == ev_step_end) i.on_end_step();
+      else if (number == ev_step_normal) i.on_step();
+      else bad();
       break;
-    case 8:
-      if (number == 64) i.on_draw_gui();
-      else if (number == 72) i.on_draw_begin();
-      else if (number == 73) i.on_draw_end();
-      else if (number == 75) i.on_draw_gui_end();
-      else i.on_draw();
+    case ev_collision: {
+      Instance* o = Engine::get().first(number);
+      if (o) {
+        Engine::Scope scope(&i, o);
+        i.on_collision(*o);
+      }
+      break;
+    }
+    case ev_keyboard: i.on_key_down(number); break;
+    case ev_keypress: i.on_key_pressed(number); break;
+    case ev_keyrelease: i.on_key_released(number); break;
+    case ev_mouse:
+      if (number == ev_left_press) i.on_left_pressed();
+      else if (number == ev_mouse_enter) i.on_mouse_enter();
+      else if (number == ev_mouse_leave) i.on_mouse_leave();
+      else if (number == ev_global_left_press) i.on_global_left_pressed();
+      else if (number == ev_global_left_release) i.on_global_left_released();
+      else bad();
+      break;
+    case ev_gesture:
+      if (number == ev_global_gesture_drag_start) i.on_gesture(GestureEvent::drag_start);
+      else if (number == ev_global_gesture_dragging) i.on_gesture(GestureEvent::dragging);
+      else if (number == ev_global_gesture_drag_end) i.on_gesture(GestureEvent::drag_end);
+      else bad();
+      break;
+    case ev_other:
+      if (number == ev_room_start) i.on_room_start();
+      else if (number == ev_room_end) i.on_room_end();
+      else if (number == ev_async_dialog) i.on_async_dialog();
+      else if (number == ev_async_social) i.on_async_social();
+      else bad();
+      break;
+    case ev_draw:
+      if (number == ev_gui) i.on_draw_gui();
+      else if (number == ev_draw_begin) i.on_draw_begin();
+      else if (number == ev_draw_end) i.on_draw_end();
+      else if (number == ev_gui_end) i.on_draw_gui_end();
+      else if (number == ev_draw_normal) i.on_draw();
+      else bad();
       break;
     default:
-      runtime_error("event_perform: unsupported event kind " + std::to_string(kind));
+      bad();
   }
 }
 

@@ -3,6 +3,7 @@
 // and the step loop. The built-ins below act on it. A test makes a fresh one with
 // `Engine::reset` (or the fixture in tests/).
 #include <cstdint>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,12 +62,18 @@ class Engine {
   /// Runs one step: every event phase, then one draw, then pending room changes.
   void step();
   uint64_t steps() const { return step_count_; }
+  /// True once `game_end` has taken effect (at the end of the step that called it).
   bool ended() const { return ended_; }
 
   // Instances.
   Instance* create(int obj, double x, double y, int layer_id, double depth);
   void destroy(Instance* inst, bool run_event = true);
-  Instance* find(int id) const;
+  /// The living instance with this id, or nullptr. With `include_destroyed`, also an
+  /// instance destroyed during the current event, which stays readable until it ends.
+  Instance* find(int id, bool include_destroyed = false) const;
+  /// True when a living instance answers to a reference: its object (or an ancestor),
+  /// its id, `all`, `self_ref` or `other_ref`.
+  bool matches(const Instance& inst, int ref) const;
   /// The oldest living instance of `obj` (or of an object descending from it).
   Instance* first(int obj) const;
   /// Living instances of a reference (object, instance id or all), in creation order.
@@ -113,15 +120,18 @@ class Engine {
   };
   Hooks hooks;
 
-  // Runs one event on every living instance in creation order (snapshot).
+  // Runs one event on every living instance in creation order (snapshot: instances
+  // created by a handler wait for the next event). With a handler bit, instances whose
+  // class keeps the do-nothing default are skipped.
   template <class F>
-  void for_each_instance(F&& f) {
+  void for_each_instance(F&& f, uint32_t handler_bit = ~0u) {
     const size_t n = instances_.size();
     for (size_t i = 0; i < n; ++i) {
       Instance* inst = instances_[i].get();
-      if (!inst->alive_) continue;
+      if (!inst->alive_ || !(inst->handlers_ & handler_bit)) continue;
       Scope scope(inst, nullptr);
       f(*inst);
+      ++stats.events_dispatched;
     }
   }
   /// Living instances sorted for drawing: highest depth first, then creation order.
@@ -145,6 +155,10 @@ class Engine {
   void run_collisions();
   void purge();
   void apply_pending();
+  Instance* spawn(const ObjectDef& def, int obj, double x, double y, int layer_id, double depth);
+  void leave_room(bool restarting);
+  const std::vector<int>& collision_targets(int obj);
+  void advance_animation();
 
   std::vector<RoomDef> rooms_;
   std::vector<int> room_order_;
@@ -162,8 +176,16 @@ class Engine {
   double room_width_ = 2048, room_height_ = 1152;
   int pending_room_ = -1;
   bool pending_restart_ = false;
+  bool pending_end_ = false;
   bool ended_ = false;
+  std::vector<const Layer*> bg_scratch_;
+  int cached_layer_id_ = -2;
+  bool cached_layer_visible_ = true;
+  bool layer_shown(const Instance& i);
   bool needs_purge_ = false;
+  std::vector<Instance*> scratch_;                    // reused by the mouse phase
+  std::vector<std::vector<int>> collision_targets_;   // per object, with its ancestors'
+  uint64_t collision_targets_generation_ = ~0ull;
 };
 
 // ---- Built-ins: instances ----
@@ -182,9 +204,25 @@ int instance_number(int obj);
 /// The nearest instance of `obj` to a point, or `noone`.
 int instance_nearest(double x, double y, int obj);
 int instance_find(int obj, int n);
-/// Runs one event of the running instance at once, as the event itself would.
-/// Kinds follow the engine's numbering: 0 create, 1 destroy, 2 alarm, 3 step, 6 mouse
-/// (4 left press), 7 other, 8 draw.
+// Event kinds and numbers, for event_perform.
+inline constexpr int ev_create = 0, ev_destroy = 1, ev_alarm = 2, ev_step = 3, ev_collision = 4,
+                     ev_keyboard = 5, ev_mouse = 6, ev_other = 7, ev_draw = 8, ev_keypress = 9,
+                     ev_keyrelease = 10, ev_gesture = 13, ev_pre_create = 14;
+inline constexpr int ev_step_normal = 0, ev_step_begin = 1, ev_step_end = 2;
+inline constexpr int ev_left_press = 4, ev_mouse_enter = 10, ev_mouse_leave = 11,
+                     ev_global_left_press = 53, ev_global_left_release = 56;
+inline constexpr int ev_room_start = 4, ev_room_end = 5, ev_async_dialog = 63,
+                     ev_async_social = 70;
+inline constexpr int ev_draw_normal = 0, ev_gui = 64, ev_draw_begin = 72, ev_draw_end = 73,
+                     ev_gui_end = 75;
+inline constexpr int ev_global_gesture_drag_start = 66, ev_global_gesture_dragging = 67,
+                     ev_global_gesture_drag_end = 68;
+
+/// Runs one event of the running instance at once, as the event itself would (kinds
+/// and numbers above: `event_perform(ev_mouse, ev_left_press)` runs the left-press
+/// handler). For keyboard kinds the number is the key; for ev_collision it is the
+/// object, and the handler runs with `other` set to that object's first instance
+/// (nothing runs when there is none). An unknown kind or number stops the game.
 void event_perform(int kind, int number);
 
 /// The running instance and the other instance of the running handler.
@@ -197,14 +235,26 @@ template <class T = Instance, class F>
 void with(int ref, F&& body) {
   Engine& e = Engine::get();
   Instance* outer = e.self();
-  for (Instance* inst : e.resolve(ref)) {
-    if (!inst->alive()) continue;
+  auto visit = [&](Instance* inst) {
     Engine::Scope scope(inst, outer);
     if constexpr (std::is_same_v<T, Instance>) {
       body(*inst);
     } else {
       if (auto* t = dynamic_cast<T*>(inst)) body(*t);
     }
+  };
+  if (ref >= kFirstInstanceId || ref == self_ref || ref == other_ref) {
+    Instance* inst = ref == self_ref ? e.self() : ref == other_ref ? e.other() : e.find(ref);
+    if (inst && inst->alive()) visit(inst);
+    return;
+  }
+  // Instances created by the body are not visited; none is removed before the event ends,
+  // so indices stay valid.
+  const auto& list = e.instances();
+  const size_t n = list.size();
+  for (size_t k = 0; k < n; ++k) {
+    Instance* inst = list[k].get();
+    if (inst->alive() && e.matches(*inst, ref)) visit(inst);
   }
 }
 
@@ -226,9 +276,11 @@ T& the() {
   return *t;
 }
 
-/// The instance with this id as type T, or nullptr.
+/// The instance with this id as type T, or nullptr. An instance destroyed during the
+/// current event is still returned (its fields stay readable and writable until the
+/// event ends); `instance_exists` is already false for it.
 template <class T = Instance>
-T* instance_get(int id) { return dynamic_cast<T*>(Engine::get().find(id)); }
+T* instance_get(int id) { return dynamic_cast<T*>(Engine::get().find(id, true)); }
 
 /// Creates an instance of T on a layer and returns it.
 template <class T>

@@ -1,5 +1,8 @@
 #include "platform/input.h"
 
+#include <cmath>
+
+#include "engine/ds.h"
 #include "engine/runtime.h"
 
 namespace mv {
@@ -9,7 +12,9 @@ Input& input() {
   return in;
 }
 
-static bool valid_key(int k) { return k > 0 && k < kKeyCount; }
+// Keys 0 (vk_nokey) and 1 (vk_anykey) are derived, never fed.
+static bool valid_key(int k) { return k > 1 && k < kKeyCount; }
+static bool valid_query(int k) { return k >= 0 && k < kKeyCount; }
 
 void Input::key_event(int key, bool down) {
   if (!valid_key(key)) return;
@@ -58,33 +63,95 @@ void Input::latch() {
         valid_key(vk.key))
       vheld[vk.key] = true;
   }
-  for (int k = 0; k < kKeyCount; ++k) {
+  // The generic modifiers follow their left and right keys.
+  auto either = [&](int k, int l, int r) {
+    vheld[k] = vheld[k] || raw_[l] || raw_[r] || vheld[l] || vheld[r];
+    went_down_[k] = went_down_[k] || went_down_[l] || went_down_[r];
+    went_up_[k] = went_up_[k] || went_up_[l] || went_up_[r];
+  };
+  either(vk_shift, vk_lshift, vk_rshift);
+  either(vk_control, vk_lcontrol, vk_rcontrol);
+  either(vk_alt, vk_lalt, vk_ralt);
+  bool any_down = false, any_pressed = false, any_released = false;
+  for (int k = 2; k < kKeyCount; ++k) {
     prev_[k] = down_[k];
     bool now = raw_[k] || vheld[k];
-    // A press and release between two steps still counts as a press.
-    pressed_[k] = (now && !prev_[k]) || went_down_[k];
-    released_[k] = (!now && prev_[k]) || (went_up_[k] && !now);
+    // A key that went down and up between two steps is held (and pressed) for one step
+    // and released in the next.
     down_[k] = now || went_down_[k];
+    pressed_[k] = went_down_[k] || (now && !prev_[k]);
+    released_[k] = prev_[k] && (!down_[k] || went_up_[k]);
     went_down_[k] = went_up_[k] = false;
+    any_down = any_down || down_[k];
+    any_pressed = any_pressed || pressed_[k];
+    any_released = any_released || released_[k];
   }
-  bool any = false;
-  for (int k = 2; k < kKeyCount; ++k) any = any || down_[k];
-  down_[vk_anykey] = any;
+  // vk_anykey and vk_nokey.
+  prev_[vk_anykey] = down_[vk_anykey];
+  down_[vk_anykey] = any_down;
+  pressed_[vk_anykey] = any_pressed;
+  released_[vk_anykey] = any_released;
+  prev_[vk_nokey] = down_[vk_nokey];
+  down_[vk_nokey] = !any_down;
+  pressed_[vk_nokey] = !any_down && prev_[vk_anykey];
+  released_[vk_nokey] = any_down && !prev_[vk_anykey];
+  key_activity_ = any_down || any_pressed || any_released;
   for (int b = 1; b < 4; ++b) {
     mprev_[b] = mdown_[b];
     bool now = mraw_[b];
-    mpressed_[b] = (now && !mprev_[b]) || mwent_down_[b];
-    mreleased_[b] = (!now && mprev_[b]) || (mwent_up_[b] && !now);
     mdown_[b] = now || mwent_down_[b];
+    mpressed_[b] = mwent_down_[b] || (now && !mprev_[b]);
+    mreleased_[b] = mprev_[b] && (!mdown_[b] || mwent_up_[b]);
     mwent_down_[b] = mwent_up_[b] = false;
   }
+  track_drag();
   gestures_.swap(pending_gestures_);
   pending_gestures_.clear();
 }
 
-bool Input::key_down(int key) const { return valid_key(key) && down_[key]; }
-bool Input::key_pressed(int key) const { return valid_key(key) && pressed_[key]; }
-bool Input::key_released(int key) const { return valid_key(key) && released_[key]; }
+void Input::track_drag() {
+  // A left-button drag on the desktop: it starts once the pointer has moved
+  // kDragThreshold from where the button went down, reports every step in which the
+  // pointer moved, and ends when the button is released.
+  if (mpressed_[mb_left] && !dragging_) {
+    drag_armed_ = true;
+    drag_x0_ = drag_lx_ = mx_;
+    drag_y0_ = drag_ly_ = my_;
+  }
+  if (dragging_) {
+    if (mx_ != drag_lx_ || my_ != drag_ly_)
+      pending_gestures_.push_back({GestureEvent::dragging, mx_, my_, mx_ - drag_lx_, my_ - drag_ly_, drag_x0_, drag_y0_});
+    drag_lx_ = mx_;
+    drag_ly_ = my_;
+    if (!mraw_[mb_left]) {
+      pending_gestures_.push_back({GestureEvent::drag_end, mx_, my_, 0, 0, drag_x0_, drag_y0_});
+      dragging_ = false;
+    }
+    return;
+  }
+  if (drag_armed_) {
+    if (std::hypot(mx_ - drag_x0_, my_ - drag_y0_) >= kDragThreshold) {
+      dragging_ = true;
+      pending_gestures_.push_back({GestureEvent::drag_start, mx_, my_, 0, 0, drag_x0_, drag_y0_});
+      pending_gestures_.push_back({GestureEvent::dragging, mx_, my_, mx_ - drag_x0_, my_ - drag_y0_, drag_x0_, drag_y0_});
+      drag_lx_ = mx_;
+      drag_ly_ = my_;
+    }
+    if (!mraw_[mb_left]) {
+      drag_armed_ = false;
+      if (dragging_) {
+        pending_gestures_.push_back({GestureEvent::drag_end, mx_, my_, 0, 0, drag_x0_, drag_y0_});
+        dragging_ = false;
+      }
+    } else if (dragging_) {
+      drag_armed_ = false;
+    }
+  }
+}
+
+bool Input::key_down(int key) const { return valid_query(key) && down_[key]; }
+bool Input::key_pressed(int key) const { return valid_query(key) && pressed_[key]; }
+bool Input::key_released(int key) const { return valid_query(key) && released_[key]; }
 bool Input::mouse_down(int b) const {
   if (b == mb_any) return mdown_[1] || mdown_[2] || mdown_[3];
   return b >= 1 && b <= 3 && mdown_[b];
@@ -107,22 +174,60 @@ bool mouse_check_button(int b) { return input().mouse_down(b); }
 bool mouse_check_button_pressed(int b) { return input().mouse_pressed(b); }
 bool mouse_check_button_released(int b) { return input().mouse_released(b); }
 
-double mouse_x() {
+double canvas_to_room_x(double gx) {
   Engine& e = Engine::get();
-  double gx = input().canvas_x();
   if (!e.views_enabled) return gx * e.room_width() / 2048.0;
   const View& v = e.views[0];
   const Camera& c = e.cameras[v.camera < 0 ? 0 : v.camera];
   return c.x + (gx - v.port_x) * c.w / (v.port_w > 0 ? v.port_w : 1);
 }
 
-double mouse_y() {
+double canvas_to_room_y(double gy) {
   Engine& e = Engine::get();
-  double gy = input().canvas_y();
   if (!e.views_enabled) return gy * e.room_height() / 1152.0;
   const View& v = e.views[0];
   const Camera& c = e.cameras[v.camera < 0 ? 0 : v.camera];
   return c.y + (gy - v.port_y) * c.h / (v.port_h > 0 ? v.port_h : 1);
+}
+
+double mouse_x() { return canvas_to_room_x(input().canvas_x()); }
+double mouse_y() { return canvas_to_room_y(input().canvas_y()); }
+
+namespace {
+int g_event_data = -1;
+}
+
+int event_data() { return g_event_data; }
+
+int gesture_event_data_begin(const Gesture& g) {
+  int m = ds_map_create();
+  double rx = canvas_to_room_x(g.x), ry = canvas_to_room_y(g.y);
+  // Room-space movement: the canvas movement scaled by view 0.
+  double rdx = canvas_to_room_x(g.x) - canvas_to_room_x(g.x - g.dx);
+  double rdy = canvas_to_room_y(g.y) - canvas_to_room_y(g.y - g.dy);
+  int kind = g.kind == GestureEvent::drag_start ? 2 : g.kind == GestureEvent::dragging ? 3 : 4;
+  ds_map_set(m, "gesture", kind);
+  ds_map_set(m, "touch", 0);
+  ds_map_set(m, "posX", rx);
+  ds_map_set(m, "posY", ry);
+  ds_map_set(m, "rawposX", g.x);
+  ds_map_set(m, "rawposY", g.y);
+  ds_map_set(m, "guiposX", g.x);
+  ds_map_set(m, "guiposY", g.y);
+  ds_map_set(m, "diffX", rdx);
+  ds_map_set(m, "diffY", rdy);
+  ds_map_set(m, "rawdiffX", g.dx);
+  ds_map_set(m, "rawdiffY", g.dy);
+  ds_map_set(m, "guidiffX", g.dx);
+  ds_map_set(m, "guidiffY", g.dy);
+  ds_map_set(m, "isflick", 0);
+  g_event_data = m;
+  return m;
+}
+
+void gesture_event_data_end(int map) {
+  g_event_data = -1;
+  ds_map_destroy(map);
 }
 
 double device_mouse_x_to_gui(int) { return input().canvas_x(); }

@@ -22,6 +22,19 @@ inline constexpr int vk_nokey = 0, vk_anykey = 1, vk_backspace = 8, vk_tab = 9, 
 // Mouse buttons.
 inline constexpr int mb_any = -1, mb_none = 0, mb_left = 1, mb_right = 2, mb_middle = 3;
 
+/// One gesture of a drag made with the mouse (or a touch), in canvas coordinates:
+/// where the pointer is and how far it moved since the gesture's last event.
+struct Gesture {
+  GestureEvent kind = GestureEvent::dragging;
+  double x = 0, y = 0;     // canvas (GUI) position
+  double dx = 0, dy = 0;   // canvas movement since the previous event of the drag
+  double start_x = 0, start_y = 0;
+};
+
+/// A left-button drag becomes a gesture once the pointer has moved this far (canvas
+/// pixels) from where the button went down.
+inline constexpr double kDragThreshold = 10;
+
 class Input {
  public:
   // Raw events, from the window or a script. Coordinates are in window pixels mapped to
@@ -31,7 +44,10 @@ class Input {
   void mouse_button_event(int button, bool down);
   /// The mouse position on the canvas (GUI coordinates, 2048 x 1152).
   void set_mouse_canvas(double x, double y);
-  void gesture_event(GestureEvent g) { pending_gestures_.push_back(g); }
+  /// Queues a gesture at the current pointer position (the window's touch path, tests).
+  void gesture_event(GestureEvent g, double dx = 0, double dy = 0) {
+    pending_gestures_.push_back({g, mx_, my_, dx, dy, mx_, my_});
+  }
   /// Forgets every held key and button (the window lost focus).
   void release_all();
 
@@ -46,7 +62,10 @@ class Input {
   bool mouse_released(int button) const;
   double canvas_x() const { return mx_; }
   double canvas_y() const { return my_; }
-  const std::vector<GestureEvent>& gestures() const { return gestures_; }
+  /// The gestures of this step, in order.
+  const std::vector<Gesture>& gestures() const { return gestures_; }
+  /// True when any key is held, pressed or released this step.
+  bool any_key_activity() const { return key_activity_; }
 
   std::string keyboard_string;
   int keyboard_lastkey = 0;
@@ -64,7 +83,12 @@ class Input {
   std::array<bool, kKeyCount> pressed_{}, released_{};
   std::array<bool, 4> mpressed_{}, mreleased_{};
   double mx_ = 0, my_ = 0;
-  std::vector<GestureEvent> pending_gestures_, gestures_;
+  std::vector<Gesture> pending_gestures_, gestures_;
+  bool key_activity_ = false;
+  // The drag being made with the left button.
+  bool drag_armed_ = false, dragging_ = false;
+  double drag_x0_ = 0, drag_y0_ = 0, drag_lx_ = 0, drag_ly_ = 0;
+  void track_drag();
 };
 
 Input& input();
@@ -82,6 +106,17 @@ bool mouse_check_button_released(int button);
 /// The mouse in room coordinates, through view 0 when views are on.
 double mouse_x();
 double mouse_y();
+/// The map of the gesture event being delivered (`event_data`): "gesture", "touch",
+/// "posX", "posY" (room), "rawposX", "rawposY" (canvas), "guiposX", "guiposY",
+/// "diffX", "diffY" (room), "rawdiffX", "rawdiffY", "guidiffX", "guidiffY", "isflick".
+/// -1 outside a gesture event.
+int event_data();
+/// Used by the engine around the delivery of one gesture.
+int gesture_event_data_begin(const Gesture& g);
+void gesture_event_data_end(int map);
+/// Room coordinates of a canvas point, through view 0 (as mouse_x and mouse_y).
+double canvas_to_room_x(double gx);
+double canvas_to_room_y(double gy);
 double device_mouse_x_to_gui(int device);
 double device_mouse_y_to_gui(int device);
 int virtual_key_add(double x, double y, double w, double h, int key);

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/ds.h"
 #include "engine/maths.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
+#include "platform/system.h"
 
 namespace mvtest {
 
@@ -30,17 +32,53 @@ inline mv::RoomDef make_room(int index, std::string name,
   return r;
 }
 
+/// Places an instance of `obj` in a room's layer (by position in the room's layers).
+inline void place(mv::RoomDef& room, size_t layer, int obj, double x, double y,
+                  std::string creation_code = {}) {
+  mv::PlacedInstance p;
+  p.object = obj;
+  p.x = x;
+  p.y = y;
+  p.creation_code = std::move(creation_code);
+  room.layers.at(layer).instances.push_back(p);
+}
+
+/// A sprite entry with a box mask covering the whole frame (no pixels loaded).
+inline void add_box_sprite(int index, int w, int h, int xorigin = 0, int yorigin = 0) {
+  auto& v = mv::assets().sprites;
+  if (static_cast<size_t>(index) >= v.size()) v.resize(index + 1);
+  mv::SpriteAsset& s = v[index];
+  s = {};
+  s.present = true;
+  s.name = "spr_test" + std::to_string(index);
+  s.width = w;
+  s.height = h;
+  s.xorigin = xorigin;
+  s.yorigin = yorigin;
+  s.frames = {"none.png"};
+  s.bbox_left = 0;
+  s.bbox_top = 0;
+  s.bbox_right = w - 1;
+  s.bbox_bottom = h - 1;
+}
+
+/// Resets every engine-wide state a test can touch: the object table, the engine,
+/// input, data structures, random generator, asset tables, operating system override.
+inline void reset_engine_state() {
+  mv::clear_registry();
+  mv::Engine::reset();
+  mv::Engine::get().set_rooms({}, {});
+  mv::input() = mv::Input{};
+  mv::ds_reset();
+  mv::random_fix_seed(1);
+  mv::assets() = mv::AssetTables{};
+  mv::set_os_override(-2, -2);
+  mv::draw_record_enable(true);
+}
+
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    mv::clear_registry();
-    mv::Engine::reset();
-    mv::Engine::get().set_rooms({}, {});
-    mv::input() = mv::Input{};
-    mv::ds_reset();
-    mv::random_fix_seed(1);
-    mv::draw_record_enable(true);
-  }
+  void SetUp() override { reset_engine_state(); }
   void TearDown() override { mv::draw_record_enable(false); }
 
   mv::Engine& engine() { return mv::Engine::get(); }
