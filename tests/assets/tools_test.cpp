@@ -150,3 +150,29 @@ TEST(FontTool, FailsOnAFileThatIsNoFont) {
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.output.find("not_a_font.ttf: error: not a readable font file"), std::string::npos) << r.output;
 }
+
+TEST(SynthTool, BrokenScoresNameTheFileAndLine) {
+  auto dir = scratch("synth_bad");
+  struct Case {
+    std::string score, message;
+  } cases[] = {
+      {"voice a wave=sine\ntrack b: C4/1\n", "score.txt:2: error: voice 'b' is not defined above"},
+      {"voice a wave=sine\ntrack a: H4/1\n", "score.txt:2: error: 'H4' is not a pitch"},
+      {"voice a wave=organ\n", "score.txt:1: error: unknown wave 'organ'"},
+      {"voice a\ntrack a: C4\n", "score.txt:2: error: note 'C4' has no /BEATS"},
+      {"loop\nvoice a\nvoice b\ntrack a: C4/1\ntrack b: C4/2\n", "tracks of a looping score must be equally long"},
+      {"voice a\n", "the score has no track"},
+      {"voice a\ntrack a: r/1\n", "renders silence"},
+  };
+  for (const auto& c : cases) {
+    write(dir / "score.txt", c.score);
+    auto r = run_tool("mv_synth", {"--score", (dir / "score.txt").string(), "--ogg", (dir / "out.ogg").string()});
+    EXPECT_NE(r.status, 0) << c.score;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << c.score << "\n" << r.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.ogg")) << c.score;
+  }
+  // A sharp inside a note is not a comment; a blank before '#' starts one.
+  write(dir / "score.txt", "voice a # the only voice\ntrack a: C#4/1 # one note\n");
+  auto r = run_tool("mv_synth", {"--score", (dir / "score.txt").string(), "--ogg", (dir / "out.ogg").string()});
+  EXPECT_EQ(r.status, 0) << r.output;
+}
