@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "audio/audio.h"
 #include "engine/maths.h"
 #include "engine/runtime.h"
 #include "gfx/draw.h"
@@ -327,7 +328,10 @@ int run(const RunOptions& opts) {
   std::string data = opts.data_dir.empty() ? default_data_dir() : opts.data_dir;
   load_data_folder(data);
   set_file_roots(data + "/", save_folder());
-  if (!opts.headless) return run_windowed(opts);
+  if (!opts.headless) {
+    audio_open_device();  // without one, sound runs silent on the step clock
+    return run_windowed(opts);
+  }
 
   std::vector<ScriptEvent> script;
   if (!opts.script.empty()) {

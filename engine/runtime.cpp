@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/audio.h"
 #include "engine/assets.h"
 #include "engine/collision.h"
 #include "gfx/frame.h"
@@ -635,6 +636,8 @@ void Engine::step() {
   purge();
   ++step_count_;
   if (hooks.end_step) hooks.end_step();
+  // The media clocks: one step of silent mixing without a sound device.
+  audio_step_clock();
   apply_pending();
 }
 

@@ -1,0 +1,262 @@
+// The sound built-ins over the engine's mixer, and the SDL sound device that drives it.
+// Without a device (headless, none present, or lost) the mixer runs silent on the step
+// clock, so what plays, fades and ends stays the same.
+#include "audio/audio.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "audio/mixer.h"
+#include "engine/assets.h"
+#include "engine/runtime.h"
+#include "platform/system.h"
+
+namespace mv {
+namespace {
+
+struct Loaded {
+  std::string path;
+  bool ok = false;
+  SoundSource src;
+};
+
+struct Audio {
+  std::recursive_mutex lock;  // the device's callback runs on its own thread
+  Mixer mixer;
+  SDL_AudioDeviceID device = 0;
+  bool want_device = false;
+  int retry_in = 0;
+  std::map<int, Loaded> loaded;
+  std::set<std::string> reported;
+};
+Audio& au() {
+  static Audio a;
+  return a;
+}
+
+double asset_gain(int index) {
+  const SoundAsset* a = sound_asset(index);
+  double g = a ? a->gain : 1;
+  return std::isfinite(g) ? std::clamp(g, 0.0, 1.0) : 1;
+}
+
+std::string asset_path(const SoundAsset& a) {
+  const std::string& dir = assets().data_dir;
+  if (dir.empty()) return a.file;
+  return dir.back() == '/' ? dir + a.file : dir + "/" + a.file;
+}
+
+// The sound of an asset: its length always, its samples once a device can play them.
+const Loaded* load(int index) {
+  const SoundAsset* a = sound_asset(index);
+  Audio& s = au();
+  if (!a || !a->present || a->file.empty()) {
+    if (s.reported.insert("#" + std::to_string(index)).second)
+      show_debug_message("audio: there is no sound " + std::to_string(index));
+    return nullptr;
+  }
+  std::string path = asset_path(*a);
+  Loaded& l = s.loaded[index];
+  bool want_samples = s.device != 0 && !a->stream;
+  if (l.path == path && (!l.ok || !want_samples || l.src.pcm)) return l.ok ? &l : nullptr;
+  l = Loaded{};
+  l.path = path;
+  if (want_samples) {
+    auto pcm = ogg_decode(path);
+    if (pcm && pcm->frames() > 0) {
+      l.ok = true;
+      l.src = {pcm->rate, pcm->channels, pcm->frames(), pcm, ""};
+    }
+  } else {
+    OggInfo info;
+    if (ogg_probe(path, info)) {
+      l.ok = true;
+      l.src = {info.rate, info.channels, info.frames, nullptr, a->stream ? path : ""};
+    }
+  }
+  if (!l.ok && s.reported.insert(path).second)
+    show_debug_message("audio: cannot read sound " + std::to_string(index) + " (" + path + ")");
+  return l.ok ? &l : nullptr;
+}
+
+void callback(void*, Uint8* stream, int len) {
+  auto* out = reinterpret_cast<float*>(stream);
+  int frames = len / static_cast<int>(2 * sizeof(float));
+  std::fill(out, out + frames * 2, 0.0f);
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer.render(out, frames);
+  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+// The asset settings go back to the data file's when the game restarts.
+const bool kRestartHook = [] {
+  auto& h = Engine::get().hooks;
+  auto prev = h.restart;
+  h.restart = [prev] {
+    if (prev) prev();
+    audio_reset_asset_settings();
+  };
+  return true;
+}();
+
+}  // namespace
+
+int audio_play_sound(int sound, double priority, bool loop) {
+  if (sound < 0 || sound >= kFirstVoiceId) return -1;
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  const Loaded* l = load(sound);
+  // A sound that cannot be read (no such asset, a missing or broken file) plays as
+  // silence until it is stopped, so the game's view of what plays stays whole.
+  SoundSource none{kMixRate, 1, -1, nullptr, ""};
+  return au().mixer.play(sound, l ? l->src : none, priority, loop, asset_gain(sound));
+}
+
+int audio_play_pcm(std::shared_ptr<const Pcm> pcm, double priority) {
+  if (!pcm || pcm->frames() <= 0 || pcm->rate <= 0) return -1;
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  SoundSource src{pcm->rate, pcm->channels, pcm->frames(), pcm, ""};
+  return au().mixer.play(-1, src, priority, false, 1);
+}
+
+void audio_stop_sound(int what) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer.stop(what);
+}
+void audio_stop_all() {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer.stop_all();
+}
+bool audio_is_playing(int what) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  return au().mixer.is_playing(what);
+}
+bool audio_is_paused(int what) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  return au().mixer.is_paused(what);
+}
+void audio_pause_sound(int what) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer.set_paused(what, true);
+}
+void audio_resume_sound(int what) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer.set_paused(what, false);
+}
+void audio_sound_gain(int what, double gain, double ms) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer.set_gain(what, gain, ms, asset_gain(what));
+}
+double audio_sound_get_gain(int what) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  return au().mixer.gain(what, asset_gain(what));
+}
+void audio_sound_pitch(int what, double pitch) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer.set_pitch(what, pitch);
+}
+double audio_sound_get_pitch(int what) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  return au().mixer.pitch(what);
+}
+double audio_sound_length(int what) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  if (what >= kFirstVoiceId) {
+    const Mixer::Voice* v = au().mixer.voice(what);
+    return v && v->src.rate > 0 && v->src.frames > 0 ? static_cast<double>(v->src.frames) / v->src.rate : 0;
+  }
+  const Loaded* l = load(what);
+  return l && l->src.rate > 0 ? static_cast<double>(l->src.frames) / l->src.rate : 0;
+}
+double audio_sound_get_track_position(int what) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  return au().mixer.position(what);
+}
+void audio_master_gain(double gain) {
+  if (std::isnan(gain)) return;
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer.set_master(std::clamp(gain, 0.0, 1.0));
+}
+double audio_get_master_gain() {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  return au().mixer.master();
+}
+double audio_get_master_gain(int) { return audio_get_master_gain(); }
+void audio_channel_num(int n) {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer.set_voice_limit(n);
+}
+
+bool audio_open_device() {
+  Audio& s = au();
+  s.want_device = true;
+  if (s.device) return true;
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kMixRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = callback;
+  // SDL converts to whatever the device takes; the mixer always renders 48 kHz stereo.
+  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!dev) {
+    show_debug_message(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
+    return false;
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    s.device = dev;
+    // Effects loaded while silent are decoded now that they can be heard.
+    for (auto& [i, l] : s.loaded) l.path.clear();
+  }
+  SDL_PauseAudioDevice(dev, 0);
+  return true;
+}
+
+void audio_close_device() {
+  Audio& s = au();
+  s.want_device = false;
+  if (!s.device) return;
+  SDL_CloseAudioDevice(s.device);  // waits for the callback to finish
+  s.device = 0;
+}
+
+bool audio_device_active() { return au().device != 0; }
+
+void audio_step_clock() {
+  Audio& s = au();
+  if (s.device && SDL_GetAudioDeviceStatus(s.device) == SDL_AUDIO_STOPPED) {
+    // The device went away: play on silently and look for the default device again.
+    SDL_CloseAudioDevice(s.device);
+    s.device = 0;
+    s.retry_in = 0;
+    show_debug_message("audio: the sound device was lost; playing silently");
+  }
+  if (!s.device && s.want_device) {
+    if (--s.retry_in <= 0) {
+      s.retry_in = 120;
+      audio_open_device();
+    }
+  }
+  if (s.device) return;
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  s.mixer.render(nullptr, kStepFrames);
+}
+
+void audio_reset_asset_settings() {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer.reset_asset_settings();
+}
+
+void audio_reset() {
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  au().mixer = Mixer{};
+  au().loaded.clear();
+  au().reported.clear();
+}
+
+}  // namespace mv

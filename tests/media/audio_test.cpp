@@ -1,0 +1,297 @@
+// The mixer on the step clock (no sound device): what plays and for how long, fades,
+// pitch, asset-level settings and their reset on restart, priorities; and the same
+// mixer rendering samples as it does for a device.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "audio/audio.h"
+#include "audio/mixer.h"
+#include "audio/ogg_file.h"
+#include "engine/assets.h"
+#include "support/engine_fixture.h"
+#include "support/temp_dir.h"
+
+using namespace mv;
+
+namespace {
+
+const std::string kFixtures = MV_SOURCE_DIR "/tests/media/fixtures";
+
+// Sound 21: a 1 s mono tone at 44.1 kHz. Sound 6: 0.5 s of stereo at 22.05 kHz, streamed.
+// Sound 3: the tone with a gain of 0.5 in the data file. Sound 9: its file is missing.
+class Audio : public mvtest::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    audio_reset();
+    assets().data_dir = kFixtures;
+    assets().sounds.assign(40, SoundAsset{});
+    auto put = [](int i, const char* file, bool stream, double gain) {
+      SoundAsset& s = assets().sounds[i];
+      s.present = true;
+      s.name = "snd" + std::to_string(i);
+      s.file = file;
+      s.stream = stream;
+      s.gain = gain;
+    };
+    put(21, "tone_1s.ogg", false, 1);
+    put(6, "tone_stereo.ogg", true, 1);
+    put(3, "tone_1s.ogg", false, 0.5);
+    put(9, "missing.ogg", false, 1);
+    rooms({mvtest::make_room(0, "r")}, {0});
+    engine().start();
+  }
+  void TearDown() override {
+    audio_reset();
+    assets().sounds.clear();
+    EngineTest::TearDown();
+  }
+  // Steps a sound of `seconds` lasts at `pitch` on the 60-steps-a-second clock.
+  static int steps_for(double seconds, double pitch = 1) { return static_cast<int>(std::ceil(seconds * 60 / pitch - 1e-9)); }
+};
+
+TEST_F(Audio, ASoundPlaysForItsLengthOnTheStepClock) {
+  ASSERT_NEAR(audio_sound_length(21), 1.0, 1e-3);
+  ASSERT_NEAR(audio_sound_length(6), 0.5, 1e-3);
+  for (int asset : {21, 6}) {
+    SCOPED_TRACE(asset);
+    int id = audio_play_sound(asset, 1, false);
+    ASSERT_GE(id, 100000);  // never an asset index
+    int n = steps_for(audio_sound_length(asset));
+    steps(n - 1);
+    EXPECT_TRUE(audio_is_playing(id));
+    EXPECT_TRUE(audio_is_playing(asset));
+    EXPECT_NEAR(audio_sound_get_track_position(id), (n - 1) / 60.0, 1e-3);
+    steps(1);
+    EXPECT_FALSE(audio_is_playing(id));
+    EXPECT_FALSE(audio_is_playing(asset));
+  }
+}
+
+TEST_F(Audio, LoopsPauseAndStops) {
+  int loop = audio_play_sound(21, 1, true);
+  int once = audio_play_sound(21, 1, false);
+  steps(150);
+  EXPECT_TRUE(audio_is_playing(loop));
+  EXPECT_FALSE(audio_is_playing(once));
+  EXPECT_NEAR(audio_sound_get_track_position(loop), 0.5, 1e-3);  // 2.5 s into a 1 s loop
+  audio_pause_sound(loop);
+  steps(30);
+  EXPECT_TRUE(audio_is_playing(loop));
+  EXPECT_TRUE(audio_is_paused(loop));
+  EXPECT_NEAR(audio_sound_get_track_position(loop), 0.5, 1e-3);
+  audio_resume_sound(loop);
+  int other = audio_play_sound(6, 1, true);
+  audio_stop_sound(21);  // an asset: every instance of it
+  EXPECT_FALSE(audio_is_playing(loop));
+  EXPECT_TRUE(audio_is_playing(other));
+  audio_stop_sound(other);  // an instance
+  EXPECT_FALSE(audio_is_playing(6));
+  audio_play_sound(21, 1, true);
+  audio_play_sound(6, 1, true);
+  audio_stop_all();
+  EXPECT_FALSE(audio_is_playing(21));
+  EXPECT_FALSE(audio_is_playing(6));
+}
+
+TEST_F(Audio, GainFadesOverMillisecondsOfTheClock) {
+  int id = audio_play_sound(21, 1, true);
+  audio_sound_gain(21, 0, 1000);  // the asset: 60 steps
+  steps(30);
+  EXPECT_NEAR(audio_sound_get_gain(21), 0.5, 1e-9);
+  steps(30);
+  EXPECT_NEAR(audio_sound_get_gain(21), 0, 1e-12);
+  EXPECT_TRUE(audio_is_playing(id));  // a fade to silence does not stop the sound
+  EXPECT_EQ(audio_sound_get_gain(id), 1);  // the instance's own gain is apart
+  audio_sound_gain(id, 0.25, 500);
+  steps(15);
+  EXPECT_NEAR(audio_sound_get_gain(id), 0.625, 1e-9);
+  audio_sound_gain(id, 0.8, 0);  // at once
+  EXPECT_EQ(audio_sound_get_gain(id), 0.8);
+  struct Case {
+    double asked, got;
+  } cases[] = {{1.7, 1}, {-0.5, 0}, {0.3, 0.3}};
+  for (auto c : cases) {
+    audio_sound_gain(21, c.asked, 0);
+    EXPECT_EQ(audio_sound_get_gain(21), c.got) << c.asked;
+  }
+  audio_sound_gain(21, NAN, 0);
+  EXPECT_EQ(audio_sound_get_gain(21), 0.3);
+}
+
+TEST_F(Audio, PitchResamplesAndIsClamped) {
+  audio_sound_pitch(21, 2);
+  int fast = audio_play_sound(21, 1, false);
+  int slow = audio_play_sound(21, 1, false);
+  audio_sound_pitch(slow, 0.25);  // with the asset's 2: half speed
+  EXPECT_EQ(audio_sound_get_pitch(slow), 0.25);
+  EXPECT_EQ(audio_sound_get_pitch(21), 2);
+  steps(steps_for(1.0, 2));
+  EXPECT_FALSE(audio_is_playing(fast));
+  EXPECT_TRUE(audio_is_playing(slow));
+  steps(steps_for(1.0, 0.5) - steps_for(1.0, 2));
+  EXPECT_FALSE(audio_is_playing(slow));
+  // Set on an asset while it plays, the pitch acts on the playing instance.
+  audio_sound_pitch(21, 1);
+  int id = audio_play_sound(21, 1, false);
+  steps(30);
+  audio_sound_pitch(21, 0.5);
+  steps(59);
+  EXPECT_TRUE(audio_is_playing(id));
+  steps(1);
+  EXPECT_FALSE(audio_is_playing(id));
+  struct Case {
+    double asked, got;
+  } cases[] = {{1000, 256}, {0, 0.0039}, {-3, 0.0039}, {1.25, 1.25}};
+  for (auto c : cases) {
+    audio_sound_pitch(21, c.asked);
+    EXPECT_EQ(audio_sound_get_pitch(21), c.got) << c.asked;
+  }
+}
+
+TEST_F(Audio, AssetSettingsHoldForLaterPlaysUntilTheRestart) {
+  EXPECT_EQ(audio_sound_get_gain(3), 0.5);  // the data file's gain
+  audio_sound_gain(21, 0.3, 0);
+  audio_sound_pitch(21, 1.5);
+  audio_play_sound(21, 1, false);
+  EXPECT_EQ(audio_sound_get_gain(21), 0.3);
+  EXPECT_EQ(audio_sound_get_pitch(21), 1.5);
+  audio_sound_gain(3, 1, 0);
+  game_restart();
+  steps(1);
+  EXPECT_EQ(audio_sound_get_gain(21), 1);
+  EXPECT_EQ(audio_sound_get_pitch(21), 1);
+  EXPECT_EQ(audio_sound_get_gain(3), 0.5);
+}
+
+TEST_F(Audio, WhenVoicesRunOutPriorityDecides) {
+  audio_channel_num(2);
+  int low = audio_play_sound(21, 1, true);
+  int high = audio_play_sound(21, 5, true);
+  int mid = audio_play_sound(21, 3, true);  // takes the place of the lowest
+  EXPECT_FALSE(audio_is_playing(low));
+  EXPECT_TRUE(audio_is_playing(high));
+  EXPECT_TRUE(audio_is_playing(mid));
+  EXPECT_EQ(audio_play_sound(21, 0, true), -1);  // less than everything playing
+  EXPECT_TRUE(audio_is_playing(mid));
+}
+
+// A sound that cannot be read plays as silence until it is stopped, looped or not.
+TEST_F(Audio, MissingOrCorruptSoundsPlaySilenceUntilStopped) {
+  mvtest::TempDir dir;
+  std::ifstream in(kFixtures + "/tone_1s.ogg", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  dir.write("cut.ogg", bytes.substr(0, 60));
+  std::string flipped = bytes;
+  for (size_t i = 0; i < flipped.size(); i += 7) flipped[i] = static_cast<char>(~flipped[i]);
+  dir.write("noise.ogg", flipped);
+  dir.write("tone_1s.ogg", bytes);
+  assets().data_dir = dir.dir();
+  assets().sounds[21].file = "cut.ogg";
+  assets().sounds[3].file = "noise.ogg";
+  EXPECT_EQ(audio_play_sound(-5, 1, false), -1);
+  for (int asset : {9, 30, 21, 3}) {  // missing file, no such asset, cut off, corrupt
+    SCOPED_TRACE(asset);
+    int once = audio_play_sound(asset, 1, false);
+    int loop = audio_play_sound(asset, 1, true);
+    EXPECT_GE(once, 100000);
+    EXPECT_EQ(audio_sound_length(asset), 0);
+    steps(300);
+    EXPECT_TRUE(audio_is_playing(once));
+    EXPECT_TRUE(audio_is_playing(loop));
+    audio_stop_sound(asset);
+    EXPECT_FALSE(audio_is_playing(asset));
+  }
+  EXPECT_EQ(ogg_decode_memory(reinterpret_cast<const uint8_t*>(flipped.data()), flipped.size()), nullptr);
+  // The bad files do not spoil the good one beside them.
+  assets().sounds[6].file = "tone_1s.ogg";
+  assets().sounds[6].stream = false;
+  EXPECT_NEAR(audio_sound_length(6), 1.0, 1e-3);
+}
+
+TEST_F(Audio, MasterGainIsClamped) {
+  audio_master_gain(0);
+  EXPECT_EQ(audio_get_master_gain(0), 0);
+  audio_master_gain(3);
+  EXPECT_EQ(audio_get_master_gain(), 1);
+}
+
+// ---- Samples, as a device hears them ----
+
+double peak(const std::vector<float>& out, size_t from, size_t to) {
+  double p = 0;
+  for (size_t i = from; i < to && i < out.size(); ++i) p = std::max(p, std::abs(static_cast<double>(out[i])));
+  return p;
+}
+
+TEST(MixerSamples, DecodedAndStreamedSoundsReachTheOutputWithTheirGain) {
+  auto tone = ogg_decode(kFixtures + "/tone_1s.ogg");
+  ASSERT_TRUE(tone);
+  EXPECT_EQ(tone->rate, 44100);
+  EXPECT_EQ(tone->channels, 1);
+  Mixer m;
+  SoundSource decoded{tone->rate, tone->channels, tone->frames(), tone, ""};
+  int id = m.play(21, decoded, 1, false, 1);
+  std::vector<float> out(2 * 4800, 0.f);
+  m.render(out.data(), 4800);
+  EXPECT_NEAR(peak(out, 2400, out.size()), 0.5, 0.05);  // the tone's amplitude, both sides
+  m.set_gain(21, 0.5, 0, 1);
+  std::fill(out.begin(), out.end(), 0.f);
+  m.render(out.data(), 4800);
+  EXPECT_NEAR(peak(out, 0, out.size()), 0.25, 0.03);
+  m.set_gain(id, 0, 50, 1);  // 2400 frames
+  std::fill(out.begin(), out.end(), 0.f);
+  m.render(out.data(), 4800);
+  EXPECT_GT(peak(out, 0, 200), 0.15);
+  EXPECT_EQ(peak(out, 2 * 2400, out.size()), 0);
+
+  // Music streamed as it plays sounds exactly as the same file decoded whole, across
+  // its loop.
+  OggInfo info;
+  const std::string stereo = kFixtures + "/tone_stereo.ogg";
+  ASSERT_TRUE(ogg_probe(stereo, info));
+  auto whole = ogg_decode(stereo);
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(info.channels, 2);
+  EXPECT_EQ(info.frames, whole->frames());
+  Mixer s, d;
+  s.play(6, SoundSource{info.rate, info.channels, info.frames, nullptr, stereo}, 1, true, 1);
+  d.play(6, SoundSource{info.rate, info.channels, info.frames, whole, ""}, 1, true, 1);
+  std::vector<float> sout(2 * 48000, 0.f), dout(2 * 48000, 0.f);
+  for (int i = 0; i < 48000; i += 1000) {  // a second in device-sized blocks: one loop
+    s.render(sout.data() + 2 * i, 1000);
+    d.render(dout.data() + 2 * i, 1000);
+  }
+  EXPECT_GT(peak(sout, 2 * 1000, 2 * 20000), 0.3);
+  EXPECT_GT(peak(sout, 2 * 26000, 2 * 47000), 0.3);
+  // Only the loop's seams (every 24000 output frames) may differ: the stream holds its
+  // last frame there.
+  for (size_t i = 0; i < sout.size(); ++i) {
+    size_t f = i / 2, seam = (f + 12000) / 24000 * 24000;
+    if (seam > 0 && f + 4 > seam && f < seam + 4) continue;
+    ASSERT_NEAR(sout[i], dout[i], 1e-6) << "frame " << i / 2;
+  }
+  EXPECT_TRUE(s.is_playing(6));
+}
+
+TEST(MixerSamples, ASilentStartKeepsTheSameClock) {
+  auto tone = ogg_decode(kFixtures + "/tone_1s.ogg");
+  ASSERT_TRUE(tone);
+  SoundSource src{tone->rate, tone->channels, tone->frames(), tone, ""};
+  Mixer heard, silent;
+  int a = heard.play(21, src, 1, false, 1);
+  int b = silent.play(21, src, 1, false, 1);
+  heard.set_pitch(a, 1.3);
+  silent.set_pitch(b, 1.3);
+  std::vector<float> out(2 * kStepFrames);
+  for (int i = 0; i < 20; ++i) {
+    heard.render(out.data(), kStepFrames);
+    silent.render(nullptr, kStepFrames);
+  }
+  EXPECT_NEAR(heard.position(a), silent.position(b), 1e-9);
+}
+
+}  // namespace
