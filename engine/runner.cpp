@@ -12,6 +12,7 @@
 #include "engine/maths.h"
 #include "engine/runtime.h"
 #include "gfx/draw.h"
+#include "gfx/gl/gl_backend.h"
 #include "io/datafile.h"
 #include "io/files.h"
 #include "platform/dialogs.h"
@@ -28,7 +29,7 @@ std::string usage() {
          "  --script FILE        feed input from a script (see the README)\n"
          "  --steps N            stop after N steps\n"
          "  --trace FILE         write one JSON line per step\n"
-         "  --screenshot S:FILE  write the canvas at step S as PNG (with --gl)\n"
+         "  --screenshot S:FILE  write the canvas after step S as PNG (draws through OpenGL)\n"
          "  --data DIR           the data folder (default: data/ beside the program)\n"
          "  --os NAME            run as windows, macos, linux, android or ios\n"
          "  --help               this text\n";
@@ -350,6 +351,11 @@ int run(const RunOptions& opts) {
     if (!trace) throw std::runtime_error("cannot write the trace " + opts.trace);
     draw_record_enable(true);
   }
+  // Screenshots need real drawing: they draw off screen through OpenGL.
+  if (opts.gl || !opts.screenshots.empty()) {
+    std::string err;
+    if (!gfx::gl_start_offscreen(err)) throw std::runtime_error("--gl: " + err);
+  }
   Engine& e = Engine::get();
   e.start();
   size_t next = 0;
@@ -357,7 +363,14 @@ int run(const RunOptions& opts) {
     while (next < script.size() && script[next].step <= static_cast<long>(e.steps())) apply_script_event(script[next++]);
     e.step();
     if (trace) trace << trace_line() << '\n';
+    // STEP counts the steps drawn: shot 1 is the first frame.
+    for (const auto& shot : opts.screenshots) {
+      if (shot.step != static_cast<long>(e.steps())) continue;
+      std::string err;
+      if (!gfx::save_canvas_png(shot.file, err)) throw std::runtime_error("--screenshot " + shot.file + ": " + err);
+    }
   }
+  gfx::gl_stop_offscreen();
   return 0;
 }
 

@@ -195,6 +195,10 @@ void application_surface_draw_enable(bool enable);
 bool application_surface_is_enabled();
 void view_set_surface_id(int view, int surf);
 int view_get_surface_id(int view);
+/// Copies a buffer's bytes from `offset` on (RGBA, rows top first, the surface's width x
+/// height x 4 bytes) into a surface's pixels. False when the buffer is too small or
+/// either does not exist.
+bool buffer_set_surface(int buffer, int surf, int offset);
 
 // ---- Shaders ----
 void shader_set(int shader);

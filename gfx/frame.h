@@ -13,4 +13,15 @@ void gfx_end_frame();
 /// Draws a background or asset layer's content.
 void draw_layer_content(const Layer& layer);
 
+/// Puts the drawing state back as a fresh program has it (white, opaque, no font, left
+/// and top, normal blending, all channels written, no shader, no targets). Tests use it.
+void gfx_reset_state();
+
+/// Counters of the last drawn frame (all zero with the null renderer).
+struct GfxFrameStats {
+  int draw_calls = 0, batches = 0, target_switches = 0, shader_switches = 0,
+      texture_switches = 0, triangles = 0;
+};
+GfxFrameStats gfx_frame_stats();
+
 }  // namespace mv

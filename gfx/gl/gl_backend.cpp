@@ -1,0 +1,684 @@
+// The batching OpenGL renderer. Geometry accumulates in one vertex array and is drawn in
+// a single call until the texture, blend mode, shader, target, colour mask or a uniform
+// changes. Every texture (sprite pages, surfaces, the canvas) keeps its rows top first:
+// render targets are drawn upside down in GL's terms, so that reading them back, sampling
+// them and uploading pictures all agree; only presenting flips the canvas.
+#include "gfx/gl/gl_backend.h"
+
+#include <epoxy/gl.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "gfx/draw.h"
+#include "gfx/internal.h"
+#include "io/image.h"
+#include "platform/window.h"
+
+namespace mv::gfx {
+namespace {
+
+const char* kVertex = R"(#version 330 core
+in vec2 in_Position;
+in vec2 in_TextureCoord;
+in vec4 in_Colour;
+uniform mat4 u_matrix;
+out vec2 v_vTexcoord;
+out vec4 v_vColour;
+void main() {
+  gl_Position = u_matrix * vec4(in_Position, 0.0, 1.0);
+  v_vTexcoord = in_TextureCoord;
+  v_vColour = in_Colour;
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec2 v_vTexcoord;
+in vec4 v_vColour;
+uniform sampler2D gm_BaseTexture;
+uniform int u_premultiply;
+out vec4 out_Colour;
+void main() {
+  vec4 c = v_vColour;
+  if (v_vTexcoord.x > -0.5) c *= texture(gm_BaseTexture, v_vTexcoord);
+  if (u_premultiply != 0) c.rgb *= c.a;
+  out_Colour = c;
+}
+)";
+
+struct Tex {
+  GLuint name = 0;
+  GLuint fbo = 0;
+  int w = 0, h = 0;
+  bool target = false;
+  GLint wrap = GL_CLAMP_TO_EDGE;
+};
+
+struct Prog {
+  GLuint name = 0;
+  GLint matrix = -1;
+  GLint premultiply = -1;
+  std::map<std::string, int> samplers;  // name -> unit
+};
+
+class GlBackend final : public Backend {
+ public:
+  bool init(std::string& error) {
+    GLint major = 0, minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 33) {
+      error = "OpenGL 3.3 is needed, the context has " + std::to_string(major) + "." + std::to_string(minor);
+      return false;
+    }
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_);
+    glGenVertexArrays(1, &vao_);
+    glBindVertexArray(vao_);
+    glGenBuffers(1, &vbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(0));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    std::string log;
+    default_prog_ = program_create(kVertex, kFragment, log);
+    if (!default_prog_) {
+      error = "the built-in shader does not compile: " + log;
+      return false;
+    }
+    uint8_t white[4] = {255, 255, 255, 255};
+    white_ = texture_create(1, 1, white, false);
+    canvas_ = texture_create(kCanvasWidth, kCanvasHeight, nullptr, true);
+    if (!canvas_) {
+      error = "cannot make the canvas framebuffer";
+      return false;
+    }
+    view_ = {};
+    view_.target = 0;
+    view_.vw = kCanvasWidth;
+    view_.vh = kCanvasHeight;
+    view_.ww = kCanvasWidth;
+    view_.wh = kCanvasHeight;
+    prog_ = default_prog_;
+    dirty_all();
+    return true;
+  }
+
+  ~GlBackend() override {
+    for (auto& [id, t] : tex_) {
+      if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+      glDeleteTextures(1, &t.name);
+    }
+    for (auto& [id, p] : progs_) glDeleteProgram(p.name);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (tmp_fbo_) glDeleteFramebuffers(1, &tmp_fbo_);
+  }
+
+  bool active() const override { return true; }
+
+  int texture_create(int w, int h, const uint8_t* rgba, bool target) override {
+    if (w < 1 || h < 1 || w > max_tex_ || h > max_tex_) return 0;
+    flush();
+    Tex t;
+    t.w = w;
+    t.h = h;
+    t.target = target;
+    glGenTextures(1, &t.name);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    std::vector<uint8_t> zero;
+    if (!rgba) {
+      zero.assign(static_cast<size_t>(w) * h * 4, 0);
+      rgba = zero.data();
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (target) {
+      glGenFramebuffers(1, &t.fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
+      bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      if (!ok) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.name);
+        return 0;
+      }
+    }
+    bound_tex_unit0_ = 0;
+    dirty_target_ = true;
+    int id = next_tex_++;
+    tex_[id] = t;
+    return id;
+  }
+
+  void texture_update(int id, int x, int y, int w, int h, const uint8_t* rgba) override {
+    Tex* t = find(id);
+    if (!t || !rgba) return;
+    flush();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t->name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    bound_tex_unit0_ = 0;
+  }
+
+  void texture_delete(int id) override {
+    auto it = tex_.find(id);
+    if (it == tex_.end() || id == canvas_ || id == white_) return;
+    flush();
+    if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+    glDeleteTextures(1, &it->second.name);
+    tex_.erase(it);
+    if (batch_tex_ == id) batch_tex_ = 0;
+    if (view_.target == id) view_.target = 0;
+    for (auto& s : stages_)
+      if (s == id) s = 0;
+    bound_tex_unit0_ = 0;
+    dirty_target_ = true;
+  }
+
+  bool texture_read(int id, int x, int y, int w, int h, uint8_t* out) override {
+    Tex* t = find(id == 0 ? canvas_ : id);
+    if (!t || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > t->w || y + h > t->h) return false;
+    flush();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(*t));
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    dirty_target_ = true;
+    return true;
+  }
+
+  void texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) override {
+    Tex* d = find(dst == 0 ? canvas_ : dst);
+    Tex* s = find(src == 0 ? canvas_ : src);
+    if (!d || !s || !d->fbo) return;
+    flush();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(*s));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    dirty_target_ = true;
+  }
+
+  void set_view(const View& v) override {
+    View nv = v;
+    if (nv.target == 0) nv.target = canvas_;
+    if (nv == view_) return;
+    flush();
+    if (nv.target != view_.target) ++stats_.target_switches;
+    view_ = nv;
+    dirty_target_ = true;
+    dirty_matrix_ = true;
+  }
+
+  void set_blend(int mode) override {
+    if (mode == blend_) return;
+    flush();
+    blend_ = mode;
+    dirty_blend_ = true;
+  }
+
+  void set_colour_mask(bool r, bool g, bool b, bool a) override {
+    int m = (r ? 1 : 0) | (g ? 2 : 0) | (b ? 4 : 0) | (a ? 8 : 0);
+    if (m == mask_) return;
+    flush();
+    mask_ = m;
+    glColorMask(r, g, b, a);
+  }
+
+  void set_texrepeat(bool repeat) override {
+    GLint w = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    if (w == wrap_) return;
+    flush();
+    wrap_ = w;
+    bound_tex_unit0_ = 0;
+  }
+
+  void set_shader(int program) override {
+    int p = program ? program : default_prog_;
+    if (!progs_.count(p)) p = default_prog_;
+    if (p == prog_) return;
+    flush();
+    prog_ = p;
+    ++stats_.shader_switches;
+    dirty_program_ = true;
+    dirty_matrix_ = true;
+    dirty_blend_ = true;
+  }
+
+  Vertex* triangles(int tex, size_t n) override {
+    if (tex == 0 && prog_ != default_prog_) tex = white_;
+    if (tex != 0 && tex != batch_tex_) {
+      if (!verts_.empty()) flush();
+      batch_tex_ = tex;
+    }
+    size_t at = verts_.size();
+    verts_.resize(at + n);
+    return verts_.data() + at;
+  }
+
+  void clear(uint32_t c) override {
+    flush();
+    apply_target();
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor((c & 255) / 255.f, ((c >> 8) & 255) / 255.f, ((c >> 16) & 255) / 255.f, ((c >> 24) & 255) / 255.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+  }
+
+  void flush() override {
+    if (verts_.empty()) return;
+    apply_target();
+    if (dirty_program_) {
+      glUseProgram(progs_[prog_].name);
+      dirty_program_ = false;
+    }
+    if (dirty_matrix_) {
+      Prog& p = progs_[prog_];
+      if (p.matrix >= 0) {
+        // World rectangle to clip space, top of the world at the texture's first row.
+        float sx = static_cast<float>(2.0 / view_.ww), sy = static_cast<float>(2.0 / view_.wh);
+        float m[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0,
+                       static_cast<float>(-1 - view_.wx * sx), static_cast<float>(-1 - view_.wy * sy), 0, 1};
+        glUniformMatrix4fv(p.matrix, 1, GL_FALSE, m);
+      }
+      dirty_matrix_ = false;
+    }
+    if (dirty_blend_) apply_blend();
+    // Textures: the batch's on unit 0, staged samplers on the others.
+    int t0 = batch_tex_ ? batch_tex_ : white_;
+    if (t0 != bound_tex_unit0_) {
+      bind(0, t0);
+      bound_tex_unit0_ = t0;
+      ++stats_.texture_switches;
+    }
+    if (prog_ != default_prog_)
+      for (int u = 1; u < static_cast<int>(stages_.size()); ++u)
+        if (stages_[u]) bind(u, stages_[u]);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    size_t bytes = verts_.size() * sizeof(Vertex);
+    if (bytes > vbo_size_) {
+      vbo_size_ = std::max(bytes, vbo_size_ * 2);
+      glBufferData(GL_ARRAY_BUFFER, vbo_size_, nullptr, GL_STREAM_DRAW);
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, vbo_size_, nullptr, GL_STREAM_DRAW);  // orphan
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts_.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
+    ++stats_.draw_calls;
+    ++stats_.batches;
+    stats_.triangles += static_cast<int>(verts_.size() / 3);
+    verts_.clear();
+  }
+
+  int program_create(const std::string& vs, const std::string& fs, std::string& log) override {
+    flush();
+    auto compile = [&](GLenum kind, const std::string& src) -> GLuint {
+      GLuint s = glCreateShader(kind);
+      const char* p = src.c_str();
+      glShaderSource(s, 1, &p, nullptr);
+      glCompileShader(s);
+      GLint ok = 0;
+      glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+      if (!ok) {
+        char buf[4096];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        log += (kind == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + std::string(buf);
+        glDeleteShader(s);
+        return 0;
+      }
+      return s;
+    };
+    GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+    if (!v || !f) {
+      if (v) glDeleteShader(v);
+      if (f) glDeleteShader(f);
+      return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glBindAttribLocation(p, 0, "in_Position");
+    glBindAttribLocation(p, 1, "in_TextureCoord");
+    glBindAttribLocation(p, 2, "in_Colour");
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char buf[4096];
+      glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+      log += "link: " + std::string(buf);
+      glDeleteProgram(p);
+      return 0;
+    }
+    Prog pr;
+    pr.name = p;
+    pr.matrix = glGetUniformLocation(p, "u_matrix");
+    pr.premultiply = glGetUniformLocation(p, "u_premultiply");
+    // Sampler units: the base texture on 0, the others in order from 1.
+    glUseProgram(p);
+    GLint count = 0;
+    glGetProgramiv(p, GL_ACTIVE_UNIFORMS, &count);
+    int unit = 1;
+    for (GLint i = 0; i < count; ++i) {
+      char name[256];
+      GLint size;
+      GLenum type;
+      glGetActiveUniform(p, i, sizeof name, nullptr, &size, &type, name);
+      if (type != GL_SAMPLER_2D) continue;
+      int u = std::string(name) == "gm_BaseTexture" ? 0 : unit++;
+      pr.samplers[name] = u;
+      glUniform1i(glGetUniformLocation(p, name), u);
+    }
+    if (pr.premultiply >= 0) glUniform1i(pr.premultiply, 0);
+    int id = next_prog_++;
+    progs_[id] = pr;
+    dirty_program_ = true;
+    dirty_matrix_ = true;
+    dirty_blend_ = true;
+    return id;
+  }
+
+  int uniform_location(int program, const std::string& name) override {
+    auto it = progs_.find(program);
+    return it == progs_.end() ? -1 : glGetUniformLocation(it->second.name, name.c_str());
+  }
+
+  int sampler_unit(int program, const std::string& name) override {
+    auto it = progs_.find(program);
+    if (it == progs_.end()) return -1;
+    auto s = it->second.samplers.find(name);
+    return s == it->second.samplers.end() ? -1 : s->second;
+  }
+
+  void uniform_f(int location, int n, const float* v) override {
+    flush();
+    glUseProgram(progs_[prog_].name);
+    dirty_program_ = false;
+    switch (n) {
+      case 1: glUniform1f(location, v[0]); break;
+      case 2: glUniform2f(location, v[0], v[1]); break;
+      case 3: glUniform3f(location, v[0], v[1], v[2]); break;
+      case 4: glUniform4f(location, v[0], v[1], v[2], v[3]); break;
+    }
+  }
+
+  void sampler_texture(int unit, int tex) override {
+    if (unit < 1 || unit > 15) return;
+    if (static_cast<int>(stages_.size()) <= unit) stages_.resize(unit + 1, 0);
+    if (stages_[unit] == tex) return;
+    flush();
+    stages_[unit] = tex;
+  }
+
+  void begin_frame() override { stats_ = {}; }
+  void end_frame() override {
+    flush();
+    last_ = stats_;
+  }
+  FrameStats stats() const override { return last_; }
+
+  // Presenting and screenshots.
+  void present(int w, int h) {
+    flush();
+    Tex* c = find(canvas_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(true, true, true, true);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    double s = std::min(double(w) / kCanvasWidth, double(h) / kCanvasHeight);
+    int dw = static_cast<int>(kCanvasWidth * s + 0.5), dh = static_cast<int>(kCanvasHeight * s + 0.5);
+    int dx = (w - dw) / 2, dy = (h - dh) / 2;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, c->fbo);
+    glBlitFramebuffer(0, 0, c->w, c->h, dx, dy + dh, dx + dw, dy, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
+    dirty_target_ = true;
+  }
+
+  int canvas() const { return canvas_; }
+
+ private:
+  Tex* find(int id) {
+    auto it = tex_.find(id);
+    return it == tex_.end() ? nullptr : &it->second;
+  }
+
+  GLuint read_fbo(Tex& t) {
+    if (t.fbo) return t.fbo;
+    if (!tmp_fbo_) glGenFramebuffers(1, &tmp_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, tmp_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return tmp_fbo_;
+  }
+
+  void bind(int unit, int id) {
+    Tex* t = find(id);
+    if (!t) t = find(white_);
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, t->name);
+    if (t->wrap != wrap_) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_);
+      t->wrap = wrap_;
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void apply_target() {
+    if (!dirty_target_) return;
+    Tex* t = find(view_.target);
+    if (!t || !t->fbo) t = find(canvas_);
+    glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
+    glViewport(view_.vx, view_.vy, view_.vw, view_.vh);
+    glEnable(GL_SCISSOR_TEST);
+    // Drawing stays inside the view's port.
+    int x0 = std::clamp(view_.vx, 0, t->w), y0 = std::clamp(view_.vy, 0, t->h);
+    int x1 = std::clamp(view_.vx + view_.vw, 0, t->w), y1 = std::clamp(view_.vy + view_.vh, 0, t->h);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    dirty_target_ = false;
+  }
+
+  void apply_blend() {
+    Prog& p = progs_[prog_];
+    bool premul = false;
+    switch (blend_) {
+      case -1:
+        glDisable(GL_BLEND);
+        break;
+      case bm_add:
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE);
+        break;
+      case bm_max:
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+      case bm_subtract:
+        // Destination times one minus the source, colour and alpha alike; the source's
+        // colour counts as much as the source covers (its colour times its alpha).
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_COLOR, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+        premul = true;
+        break;
+      default:
+        glEnable(GL_BLEND);
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    }
+    if (p.premultiply >= 0) {
+      if (dirty_program_) {
+        glUseProgram(p.name);
+        dirty_program_ = false;
+      }
+      glUniform1i(p.premultiply, premul ? 1 : 0);
+    }
+    dirty_blend_ = false;
+  }
+
+  void dirty_all() {
+    dirty_target_ = dirty_matrix_ = dirty_blend_ = dirty_program_ = true;
+    bound_tex_unit0_ = 0;
+  }
+
+  std::map<int, Tex> tex_;
+  std::map<int, Prog> progs_;
+  int next_tex_ = 1, next_prog_ = 1;
+  int default_prog_ = 0, prog_ = 0;
+  int white_ = 0, canvas_ = 0;
+  GLint max_tex_ = 4096;
+  GLuint vao_ = 0, vbo_ = 0, tmp_fbo_ = 0;
+  size_t vbo_size_ = 0;
+  std::vector<Vertex> verts_;
+  int batch_tex_ = 0;
+  int bound_tex_unit0_ = 0;
+  std::vector<int> stages_ = std::vector<int>(16, 0);
+  View view_;
+  int blend_ = bm_normal;
+  int mask_ = 15;
+  GLint wrap_ = GL_CLAMP_TO_EDGE;
+  bool dirty_target_ = true, dirty_matrix_ = true, dirty_blend_ = true, dirty_program_ = true;
+  FrameStats stats_, last_;
+};
+
+GlBackend* current_gl() { return dynamic_cast<GlBackend*>(&backend()); }
+
+struct Offscreen {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+};
+Offscreen& off() {
+  static Offscreen o;
+  return o;
+}
+
+void set_gl_attributes() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_gl_backend(std::string& error) {
+  auto b = std::make_unique<GlBackend>();
+  if (!b->init(error)) return nullptr;
+  return b;
+}
+
+void gl_present(int w, int h) {
+  if (GlBackend* g = current_gl()) g->present(w, h);
+}
+
+bool gl_running() { return current_gl() != nullptr; }
+
+bool gl_start_offscreen(std::string& error) {
+  if (gl_running()) return true;
+  // Off screen means no display is needed: SDL's offscreen driver with EGL.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start off-screen video: ") + SDL_GetError();
+    return false;
+  }
+  set_gl_attributes();
+  SDL_Window* w = SDL_CreateWindow("marivelle", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!w) {
+    error = std::string("cannot make an off-screen GL surface: ") + SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  SDL_GLContext c = SDL_GL_CreateContext(w);
+  if (!c) {
+    error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  auto b = make_gl_backend(error);
+  if (!b) {
+    SDL_GL_DeleteContext(c);
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  off().window = w;
+  off().context = c;
+  set_backend(std::move(b));
+  return true;
+}
+
+void gl_stop_offscreen() {
+  if (!off().context) return;
+  set_backend(nullptr);
+  SDL_GL_DeleteContext(off().context);
+  SDL_DestroyWindow(off().window);
+  off() = {};
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void* gl_start_window(SDL_Window* window, std::string& error) {
+  set_gl_attributes();
+  SDL_GLContext c = SDL_GL_CreateContext(window);
+  if (!c) {
+    error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto b = make_gl_backend(error);
+  if (!b) {
+    SDL_GL_DeleteContext(c);
+    return nullptr;
+  }
+  set_backend(std::move(b));
+  return c;
+}
+
+void gl_stop_window(void* context) {
+  set_backend(nullptr);
+  if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+}
+
+bool save_canvas_png(const std::string& path, std::string& error) {
+  if (!gl_running()) {
+    error = "no OpenGL drawing to take a picture of";
+    return false;
+  }
+  Image img;
+  img.width = kCanvasWidth;
+  img.height = kCanvasHeight;
+  img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+  if (!backend().texture_read(0, 0, 0, img.width, img.height, img.rgba.data())) {
+    error = "cannot read the canvas";
+    return false;
+  }
+  // The canvas is what a screen shows: opaque.
+  for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+  return image_save_png(path, img, error);
+}
+
+}  // namespace mv::gfx

@@ -1,0 +1,37 @@
+#pragma once
+// The OpenGL 3.3 core backend (through libepoxy), and the ways to start it: in the game's
+// window, or off screen (SDL's offscreen video driver with Mesa's EGL) for tests, the
+// benchmark and `--headless --gl`.
+#include <memory>
+#include <string>
+
+#include "gfx/backend.h"
+
+struct SDL_Window;
+
+namespace mv::gfx {
+
+/// A backend on the current GL context (3.3 core); nullptr with a message when the
+/// context cannot serve.
+std::unique_ptr<Backend> make_gl_backend(std::string& error);
+
+/// Shows the canvas letterboxed in the current context's default framebuffer of w x h
+/// pixels (black bars), flipped the right way up.
+void gl_present(int w, int h);
+
+/// Starts OpenGL without a display: a hidden off-screen window with a 3.3 core context,
+/// and installs the GL backend. False with a message when it cannot.
+bool gl_start_offscreen(std::string& error);
+/// Stops what gl_start_offscreen started (the null backend takes over again).
+void gl_stop_offscreen();
+/// True while an off-screen or windowed GL backend is installed.
+bool gl_running();
+
+/// Writes the canvas (what the frame showed) as a PNG file.
+bool save_canvas_png(const std::string& path, std::string& error);
+
+/// Creates the GL 3.3 core context for a window and installs the backend on it.
+void* gl_start_window(SDL_Window* window, std::string& error);
+void gl_stop_window(void* context);
+
+}  // namespace mv::gfx

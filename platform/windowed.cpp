@@ -1,0 +1,142 @@
+// The windowed runner: an SDL window with an OpenGL 3.3 core context, the canvas
+// letterboxed into it, input from SDL events, one engine step and one presented frame
+// 60 times a second.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "engine/runner.h"
+#include "engine/runtime.h"
+#include "gfx/gl/gl_backend.h"
+#include "platform/input.h"
+#include "platform/window.h"
+#include "platform/window_internal.h"
+
+namespace mv {
+
+namespace {
+
+void handle_event(const SDL_Event& ev, SDL_Window* w, bool& quit) {
+  Input& in = input();
+  switch (ev.type) {
+    case SDL_QUIT:
+      quit = true;
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool down = ev.type == SDL_KEYDOWN;
+      if (down && ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) window_set_fullscreen(!window_get_fullscreen());
+      if (ev.key.repeat) break;
+      if (int k = key_from_sdl(ev.key.keysym.sym)) in.key_event(k, down);
+      break;
+    }
+    case SDL_TEXTINPUT:
+      in.text_event(ev.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int ww, wh;
+      SDL_GetWindowSize(w, &ww, &wh);
+      int px = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
+      int py = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
+      double cx, cy;
+      window_to_canvas(ww, wh, px, py, cx, cy);
+      in.set_mouse_canvas(cx, cy);
+      if (ev.type != SDL_MOUSEMOTION) {
+        int b = ev.button.button == SDL_BUTTON_LEFT ? mb_left
+              : ev.button.button == SDL_BUTTON_RIGHT ? mb_right
+              : ev.button.button == SDL_BUTTON_MIDDLE ? mb_middle : 0;
+        if (b) in.mouse_button_event(b, ev.type == SDL_MOUSEBUTTONDOWN);
+      }
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.release_all();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int run_windowed(const RunOptions& opts) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "marivelle: cannot open a window (is there a display?): %s\n", SDL_GetError());
+    return 1;
+  }
+  // The window starts at two thirds of the display, keeping the canvas's proportions.
+  int ww = 1280, wh = 720;
+  SDL_DisplayMode dm;
+  if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && dm.w > 0 && dm.h > 0) {
+    double s = std::min(dm.w * 2.0 / 3 / kCanvasWidth, dm.h * 2.0 / 3 / kCanvasHeight);
+    ww = static_cast<int>(kCanvasWidth * s);
+    wh = static_cast<int>(kCanvasHeight * s);
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Window* w = SDL_CreateWindow("Marivelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!w) {
+    std::fprintf(stderr, "marivelle: cannot open a window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  std::string err;
+  void* ctx = gfx::gl_start_window(w, err);
+  if (!ctx) {
+    std::fprintf(stderr, "marivelle: %s\n", err.c_str());
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_GL_SetSwapInterval(1);
+  window_attach(w);
+  SDL_StartTextInput();
+
+  Engine& e = Engine::get();
+  int status = 0;
+  try {
+    e.start();
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t tick = freq / 60;
+    uint64_t next = SDL_GetPerformanceCounter();
+    bool quit = false;
+    while (!quit && !e.ended() && (opts.steps < 0 || static_cast<long>(e.steps()) < opts.steps)) {
+      SDL_Event ev;
+      while (SDL_PollEvent(&ev)) handle_event(ev, w, quit);
+      if (quit) break;
+      e.step();
+      int dw, dh;
+      SDL_GL_GetDrawableSize(w, &dw, &dh);
+      gfx::gl_present(dw, dh);
+      SDL_GL_SwapWindow(w);
+      // One step per sixtieth of a second; a late frame does not make the next ones hurry.
+      next += tick;
+      uint64_t now = SDL_GetPerformanceCounter();
+      if (now < next) {
+        uint64_t wait_ms = (next - now) * 1000 / freq;
+        if (wait_ms > 1) SDL_Delay(static_cast<uint32_t>(wait_ms - 1));
+        while (SDL_GetPerformanceCounter() < next) {
+        }
+      } else if (now - next > tick * 4) {
+        next = now;
+      }
+    }
+  } catch (...) {
+    window_attach(nullptr);
+    gfx::gl_stop_window(ctx);
+    SDL_DestroyWindow(w);
+    SDL_Quit();
+    throw;
+  }
+  window_attach(nullptr);
+  gfx::gl_stop_window(ctx);
+  SDL_DestroyWindow(w);
+  SDL_Quit();
+  return status;
+}
+
+}  // namespace mv
