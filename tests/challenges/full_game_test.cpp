@@ -193,3 +193,53 @@ TEST_F(FullGame, TwentyForcedTurnsReach2100AndTheVerdict) {
 }
 
 }  // namespace
+
+namespace {
+
+// One question turn through the real buttons: the click colours the answers, the quiz
+// closes 120 steps later with the penalty on the board, the result pop-up follows 10
+// steps after that, and its "Ok" brings the explanation.
+TEST_F(FullGame, WrongAnswerClickRaisesTheLevelAndShowsResultThenExplanation) {
+  Engine::get().start(game::rm_game);
+  game::Ctrl& c = the<game::Ctrl>();
+  game::Ruota& w = the<game::Ruota>();
+  for (int k = 0; k < 60 && !button(t::kSpin); ++k) step();
+  for (int k = 0; k < 60; ++k) step();  // the board's fade-in and the button's own delay
+  game::Tasto* spin = button(t::kSpin);
+  ASSERT_NE(spin, nullptr);
+  press(*spin);
+  ASSERT_EQ(w.image_alpha, 1);
+  dialog_queue_string("19");  // question 1: "Yes" is wrong, penalty 15
+  input().key_event(vk_control, true);
+  step();
+  input().key_event(vk_control, false);
+  for (int k = 0; k < 12; ++k) step();
+  game::Quiz* q = first<game::Quiz>();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->index, std::string("1"));
+  game::Tasto* yes = button("Yes");
+  ASSERT_NE(yes, nullptr);
+  press(*yes);
+  EXPECT_EQ(yes->color, 255);
+  EXPECT_EQ(button("No"), nullptr) << "every answer is inactive after the click";
+  for (int k = 0; k < 120 && instance_exists(game::quiz); ++k) step();
+  EXPECT_FALSE(instance_exists(game::quiz));
+  EXPECT_EQ(c.livello_mare_giocatore[1], 16);
+  EXPECT_EQ(c.incremento_mare_giocatore[1], 15);
+  EXPECT_EQ(c.spiegone, game::question_bank()[1][5].str());
+  auto popup_text = [] {
+    std::string s;
+    each<game::PopUp>([&](game::PopUp& p) { s = p.testo; });
+    return s;
+  };
+  for (int k = 0; k < 12 && popup_text().empty(); ++k) step();
+  EXPECT_EQ(popup_text(), "Man, the sea level has risen by 15%!");
+  game::Tasto* ok = nullptr;
+  for (int k = 0; k < 200 && !(ok = button(t::kOk)); ++k) step();
+  ASSERT_NE(ok, nullptr);
+  press(*ok);
+  for (int k = 0; k < 12 && popup_text() != c.spiegone; ++k) step();
+  EXPECT_EQ(popup_text(), c.spiegone);
+}
+
+}  // namespace
