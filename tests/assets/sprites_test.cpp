@@ -1,0 +1,116 @@
+// The built sprites against what the code of the board, the onboarding, the credits, the
+// widgets and the wheel expects: every index it draws, with the frames and origins that
+// its drawing relies on.
+#include <gtest/gtest.h>
+
+#include "engine/assets.h"
+#include "engine/runtime.h"
+#include "io/datafile.h"
+#include "io/image.h"
+
+namespace {
+
+const std::string kData = std::string(MV_BINARY_DIR) + "/data/";
+
+class Sprites : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mv::Engine::reset();
+    ASSERT_NO_THROW(mv::load_data_folder(kData));
+  }
+};
+
+constexpr int kAny = -1;
+
+}  // namespace
+
+TEST_F(Sprites, EveryDrawnIndexHasTheShapeItsDrawingNeeds) {
+  struct Expect {
+    int index;
+    const char* role;
+    int width, height;  // kAny: any size
+    int frames;         // kAny: at least one
+    bool centred;       // origin at the centre
+  } sprites[] = {
+      {34, "round mask", 200, 200, 1, true},
+      {8, "default avatar", 200, 200, kAny, true},
+      {102, "Javelin", kAny, kAny, kAny, false},
+      {59, "Leon", kAny, kAny, kAny, false},
+      {138, "Blade", kAny, kAny, kAny, false},
+      {31, "column block and level cap", kAny, kAny, 2, false},
+      {37, "column base", kAny, kAny, kAny, false},
+      {56, "water overlay", kAny, kAny, kAny, false},
+      {79, "corner icon", kAny, kAny, kAny, true},
+      {81, "wheel icons: bonus, video, question, mini-game", kAny, kAny, 4, true},
+      {36, "light rays", kAny, kAny, kAny, true},
+      {60, "Venice", kAny, kAny, kAny, false},
+      {101, "Chalastra plain", kAny, kAny, kAny, false},
+      {77, "Basento plain", kAny, kAny, kAny, false},
+      {75, "Ebro delta", kAny, kAny, kAny, false},
+      {123, "second logo", kAny, kAny, kAny, false},
+      {140, "third logo", kAny, kAny, kAny, false},
+      {0, "credits logo", kAny, kAny, kAny, false},
+      {104, "credits logo", kAny, kAny, kAny, false},
+      {22, "credits logo", kAny, kAny, kAny, false},
+      {19, "credits logo", kAny, kAny, kAny, false},
+      {106, "tree", kAny, kAny, kAny, false},
+  };
+  for (const auto& e : sprites) {
+    SCOPED_TRACE(std::to_string(e.index) + " " + e.role);
+    const mv::SpriteAsset* s = mv::sprite_asset(e.index);
+    ASSERT_TRUE(s && s->present);
+    if (e.width != kAny) {
+      EXPECT_EQ(s->width, e.width);
+    }
+    if (e.height != kAny) {
+      EXPECT_EQ(s->height, e.height);
+    }
+    if (e.frames != kAny) {
+      EXPECT_EQ(static_cast<int>(s->frames.size()), e.frames);
+    }
+    EXPECT_GE(s->frames.size(), 1u);
+    if (e.centred) {
+      EXPECT_EQ(s->xorigin, s->width / 2);
+      EXPECT_EQ(s->yorigin, s->height / 2);
+    }
+  }
+  // The item pictures of the walk's questions and the pop-up's item layout.
+  for (int i : {41, 43, 44, 49, 53, 63, 76, 83, 103, 115, 120, 121, 126, 129, 131}) {
+    const mv::SpriteAsset* s = mv::sprite_asset(i);
+    EXPECT_TRUE(s && s->present) << "item picture " << i;
+  }
+  // The column pieces are stacked on the same spot, so they share one size and origin.
+  for (int i : {37, 56}) {
+    EXPECT_EQ(mv::sprite_asset(i)->width, mv::sprite_asset(31)->width) << i;
+    EXPECT_EQ(mv::sprite_asset(i)->height, mv::sprite_asset(31)->height) << i;
+    EXPECT_EQ(mv::sprite_asset(i)->xorigin, mv::sprite_asset(31)->xorigin) << i;
+    EXPECT_EQ(mv::sprite_asset(i)->yorigin, mv::sprite_asset(31)->yorigin) << i;
+  }
+}
+
+TEST_F(Sprites, RoundMaskCutsACircle) {
+  // Drawn in subtractive blending over a picture: opaque where the picture goes.
+  mv::Image img;
+  std::string err;
+  ASSERT_TRUE(mv::image_load(kData + mv::sprite_asset(34)->frames[0], img, err)) << err;
+  auto alpha = [&](int x, int y) { return img.rgba[(static_cast<size_t>(y) * img.width + x) * 4 + 3]; };
+  EXPECT_EQ(alpha(100, 100), 0);
+  EXPECT_EQ(alpha(100, 5), 0);
+  EXPECT_EQ(alpha(5, 100), 0);
+  EXPECT_EQ(alpha(0, 0), 255);
+  EXPECT_EQ(alpha(199, 199), 255);
+  EXPECT_EQ(alpha(15, 15), 255);
+}
+
+TEST_F(Sprites, PlacePicturesCoverTheCardsPicture) {
+  // A card draws its place at (-15, -50), scale 0.2, onto a 301 x 101 surface; a smaller
+  // picture would leave part of the card black.
+  for (int i : {60, 101, 77, 75}) {
+    const mv::SpriteAsset* s = mv::sprite_asset(i);
+    ASSERT_TRUE(s && s->present) << i;
+    EXPECT_GE((s->width - s->xorigin) * 0.2 - 15, 301) << i;
+    EXPECT_GE((s->height - s->yorigin) * 0.2 - 50, 101) << i;
+    EXPECT_LE(s->xorigin, 0) << i;
+    EXPECT_LE(s->yorigin, 0) << i;
+  }
+}
