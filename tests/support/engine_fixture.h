@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets.h"
+#include "engine/collision.h"
 #include "engine/ds.h"
 #include "engine/maths.h"
 #include "engine/object.h"
@@ -72,6 +73,7 @@ inline void reset_engine_state() {
   mv::ds_reset();
   mv::random_fix_seed(1);
   mv::assets() = mv::AssetTables{};
+  mv::collision_masks_clear();
   mv::set_os_override(-2, -2);
   mv::draw_record_enable(true);
 }
