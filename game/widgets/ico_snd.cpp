@@ -1,6 +1,8 @@
 // The mute icon grows in while the master gain is 0 and shrinks away otherwise.
 #include "game/widgets/ico_snd.h"
 
+#include <cmath>
+
 #include "audio/audio.h"
 #include "engine/value.h"
 #include "gfx/draw.h"
@@ -16,7 +18,8 @@ void IcoSnd::on_create() {
 }
 
 void IcoSnd::on_step() {
-  if (num_eq(audio_get_master_gain(), 0)) {
+  // A gain below 1e-05 counts as silence; 1e-05 itself is sound.
+  if (std::fabs(audio_get_master_gain()) < kEpsilon) {
     if (num_lt(image_xscale, 0.15)) image_xscale += 0.01;
     image_yscale = image_xscale;
     if (num_lt(image_alpha, 1)) image_alpha += 0.1;
