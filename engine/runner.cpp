@@ -18,6 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "video/video.h"
 
 namespace mv {
 
@@ -331,6 +332,7 @@ int run(const RunOptions& opts) {
   set_file_roots(data + "/", save_folder());
   if (!opts.headless) {
     audio_open_device();  // without one, sound runs silent on the step clock
+    video_use_wall_clock(true);
     return run_windowed(opts);
   }
 

@@ -9,6 +9,7 @@
 #include "gfx/frame.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
+#include "video/video.h"
 
 namespace mv {
 
@@ -638,6 +639,7 @@ void Engine::step() {
   if (hooks.end_step) hooks.end_step();
   // The media clocks: one step of silent mixing without a sound device.
   audio_step_clock();
+  video_step_clock();
   apply_pending();
 }
 

@@ -80,14 +80,14 @@ void WebmWriter::add_frame(const void* data, size_t size, bool keyframe, double 
   const auto* b = static_cast<const uint8_t*>(data);
   int64_t ms = std::max<int64_t>(0, to_ms(pts));
   blocks_.push_back({1, ms, keyframe, Bytes(b, b + size)});
-  last_video_ms_ = std::max(last_video_ms_, ms);
+  last_video_ = std::max(last_video_, pts);
 }
 
 void WebmWriter::add_audio(const void* data, size_t size, double pts) {
   const auto* b = static_cast<const uint8_t*>(data);
   int64_t ms = std::max<int64_t>(0, to_ms(pts));
   blocks_.push_back({2, ms, true, Bytes(b, b + size)});
-  last_audio_ms_ = std::max(last_audio_ms_, ms);
+  last_audio_ = std::max(last_audio_, pts);
 }
 
 std::vector<uint8_t> WebmWriter::finish() const {
@@ -104,9 +104,9 @@ std::vector<uint8_t> WebmWriter::finish() const {
 
   Bytes segment;
   // The clip lasts to the end of its last frame.
-  double frame_ms = 1000.0 / fps_;
-  double duration = last_video_ms_ >= 0 ? static_cast<double>(last_video_ms_) + frame_ms : 0;
-  duration = std::max(duration, static_cast<double>(last_audio_ms_));
+  double duration = last_video_ >= 0 ? (last_video_ + 1.0 / fps_) * 1000.0 : 0;
+  duration = std::max(duration, last_audio_ * 1000.0);
+  duration = std::round(duration * 1000.0) / 1000.0;  // whole microseconds
   Bytes info;
   uint_el(info, 0x2AD7B1, 1000000);
   float_el(info, 0x4489, duration);

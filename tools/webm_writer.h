@@ -44,7 +44,7 @@ class WebmWriter {
   int rate_ = 0, channels_ = 0;
   std::vector<uint8_t> audio_private_;
   std::vector<Block> blocks_;
-  int64_t last_video_ms_ = -1, last_audio_ms_ = -1;
+  double last_video_ = -1, last_audio_ = -1;  // seconds
 };
 
 }  // namespace mvtools
