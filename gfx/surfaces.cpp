@@ -300,7 +300,16 @@ void gfx_begin_view(int view) {
   v.ww = ww > 0 ? ww : 1;
   v.wh = wh > 0 ? wh : 1;
   s.base = v;
-  if (drawing()) backend().set_view(v);
+  if (drawing()) {
+    backend().set_view(v);
+    // A view's own surface starts each frame as the screen does: the room's background.
+    const RoomDef* room = e.room() >= 0 ? &e.current_room() : nullptr;
+    if (own && (!room || room->clear_display)) {
+      backend().set_colour_mask(true, true, true, true);
+      backend().clear(rgba(room ? room->background_colour : 0, 1));
+      backend().set_colour_mask(s.mask_r, s.mask_g, s.mask_b, s.mask_a);
+    }
+  }
   effects_draw(false);
 }
 

@@ -1,0 +1,366 @@
+// Surfaces, views, the application surface, shaders and sprites on real OpenGL, through
+// the engine's own draw passes.
+#include <fstream>
+
+#include "engine/assets.h"
+#include "engine/object.h"
+#include "gl_fixture.h"
+#include "io/datafile.h"
+#include "io/files.h"
+#include "io/image.h"
+
+using namespace mv;
+using mvtest::near;
+using mvtest::Px;
+
+namespace {
+
+constexpr Px kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+
+// Draws a red 100 x 100 square at its position in the room, and runs a GUI hook.
+struct Painter : Instance {
+  static constexpr int kObject = 0;
+  static inline std::function<void()> gui, step;
+  void on_step() override {
+    if (step) step();
+  }
+  void on_draw() override {
+    draw_set_colour(c_red);
+    draw_rectangle(x, y, x + 100, y + 100, false);
+  }
+  void on_draw_gui() override {
+    if (gui) gui();
+  }
+};
+
+class Surfaces : public mvtest::GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    register_object(object_def<Painter>("painter"));
+    Painter::gui = nullptr;
+    Painter::step = nullptr;
+  }
+  void TearDown() override {
+    Painter::gui = nullptr;
+    Painter::step = nullptr;
+    GlTest::TearDown();
+  }
+  // A room of w x h with a white background; view 0 (when given) shows `cam` in `port`.
+  void start_room(double w, double h, bool views = false, std::array<double, 4> cam = {}, std::array<double, 4> port = {}) {
+    RoomDef r = mvtest::make_room(0, "r");
+    r.width = w;
+    r.height = h;
+    r.background_colour = c_white;
+    r.views_enabled = views;
+    if (views) {
+      ViewDef v;
+      v.visible = true;
+      v.x = cam[0]; v.y = cam[1]; v.w = cam[2]; v.h = cam[3];
+      v.port_x = port[0]; v.port_y = port[1]; v.port_w = port[2]; v.port_h = port[3];
+      r.views.push_back(v);
+    }
+    rooms({r}, {0});
+    engine().start(0);
+  }
+};
+
+TEST_F(Surfaces, ViewMapsItsCameraOntoItsPort) {
+  // The camera shows room (1000, 500)-(2024, 1076) magnified twice over the whole canvas.
+  start_room(4096, 2304, true, {1000, 500, 1024, 576}, {0, 0, 2048, 1152});
+  instance_create_layer(1100, 600, "Instances", Painter::kObject);
+  steps(1);
+  EXPECT_TRUE(near(canvas(200 + 100, 200 + 100), kRed));  // room (1150, 650)
+  EXPECT_TRUE(near(canvas(200 + 210, 200 + 100), kWhite));  // room (1205, 650): beyond it
+  EXPECT_TRUE(near(canvas(100, 100), kWhite));
+}
+
+TEST_F(Surfaces, ViewDrawnIntoItsOwnSurfaceLeavesTheScreen) {
+  start_room(2048, 1152, true, {0, 0, 2048, 1152}, {0, 0, 2048, 1152});
+  instance_create_layer(500, 500, "Instances", Painter::kObject);
+  int surf = surface_create(1024, 576);
+  view_set_surface_id(0, surf);
+  Painter::gui = [surf] {
+    draw_set_colour(c_white);
+    draw_surface(surf, 1000, 0);  // the view, at half size, to the right
+  };
+  steps(1);
+  // The view's picture lands in the surface, scaled to it.
+  EXPECT_TRUE(near(surface(surf, 275, 275), kRed));
+  EXPECT_TRUE(near(surface(surf, 100, 100), kWhite));
+  // The screen shows the room's background and what the GUI drew of the view.
+  EXPECT_TRUE(near(canvas(550, 550), kWhite));
+  EXPECT_TRUE(near(canvas(1275, 275), kRed));
+  surface_free(surf);
+}
+
+TEST_F(Surfaces, ApplicationSurfaceCanBeDrawnByTheGameItself) {
+  start_room(2048, 1152);
+  instance_create_layer(100, 600, "Instances", Painter::kObject);
+  application_surface_draw_enable(false);
+  // The room picture reaches the screen in two strips, the lower one moved right.
+  Painter::gui = [] {
+    draw_set_colour(c_white);
+    draw_surface_part(application_surface, 0, 0, 2048, 650, 0, 0);
+    draw_surface_part(application_surface, 0, 650, 2048, 502, 300, 650);
+  };
+  steps(1);
+  EXPECT_TRUE(near(canvas(150, 620), kRed));   // upper strip in place
+  EXPECT_TRUE(near(canvas(150, 680), {0, 0, 0, 255}));   // lower strip moved away
+  EXPECT_TRUE(near(canvas(450, 680), kRed));
+  application_surface_draw_enable(true);
+}
+
+TEST_F(Surfaces, TargetsWorkInStepHandlersAndFreedIdsDoNothing) {
+  start_room(2048, 1152);
+  instance_create_layer(0, 0, "Instances", Painter::kObject);
+  int surf = surface_create(64, 32);
+  EXPECT_EQ(surface_get_width(surf), 64);
+  EXPECT_EQ(surface_get_height(surf), 32);
+  Painter::step = [surf] {
+    ASSERT_TRUE(surface_set_target(surf));
+    EXPECT_EQ(surface_get_target(), surf);
+    draw_clear(c_blue);
+    surface_reset_target();
+  };
+  Painter::gui = [surf] {
+    draw_set_colour(c_white);
+    draw_surface_ext(surf, 1000, 1000, 2, 2, 0, c_white, 1);
+  };
+  steps(1);
+  EXPECT_TRUE(near(surface(surf, 10, 10), kBlue));
+  EXPECT_TRUE(near(canvas(1120, 1060), kBlue));  // scaled twice
+  surface_free(surf);
+  EXPECT_FALSE(surface_exists(surf));
+  surface_free(surf);
+  surface_free(-4);
+  EXPECT_FALSE(surface_set_target(surf));
+  EXPECT_EQ(surface_create(100000, 10), -1);
+  // A lost surface is simply made again.
+  int again = surface_create(64, 32);
+  EXPECT_TRUE(surface_exists(again));
+  surface_free(again);
+}
+
+TEST_F(Surfaces, CopyAndBufferUpload) {
+  int a = surface_create(8, 8), b = surface_create(8, 8);
+  frame([&] {
+    surface_set_target(a);
+    draw_clear(c_red);
+    surface_reset_target();
+    surface_set_target(b);
+    draw_clear(c_blue);
+    surface_reset_target();
+  });
+  surface_copy(b, 4, 4, a);
+  EXPECT_TRUE(near(surface(b, 6, 6), kRed));
+  EXPECT_TRUE(near(surface(b, 1, 1), kBlue));
+  int buf = buffer_create(8 * 8 * 4, buffer_fixed, 1);
+  for (int i = 0; i < 8 * 8; ++i) {
+    buffer_poke(buf, i * 4, buffer_u8, 0);
+    buffer_poke(buf, i * 4 + 1, buffer_u8, 255);
+    buffer_poke(buf, i * 4 + 2, buffer_u8, 0);
+    buffer_poke(buf, i * 4 + 3, buffer_u8, 255);
+  }
+  EXPECT_TRUE(buffer_set_surface(buf, a, 0));
+  EXPECT_TRUE(near(surface(a, 3, 3), {0, 255, 0, 255}));
+  EXPECT_FALSE(buffer_set_surface(buf, a, 4));  // too few bytes left after the offset
+  EXPECT_FALSE(buffer_set_surface(buf, -4, 0));
+  buffer_delete(buf);
+  surface_free(a);
+  surface_free(b);
+}
+
+// ---- Sprites ----
+
+class Sprites : public mvtest::GlTest {};
+
+TEST_F(Sprites, AddDrawSaveAndBadFiles) {
+  auto dir = temp_dir();
+  Image img;
+  img.width = 40;
+  img.height = 20;
+  img.rgba.assign(40 * 20 * 4, 0);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 40; ++x) {
+      uint8_t* p = &img.rgba[(y * 40 + x) * 4];
+      p[x < 20 ? 0 : 2] = 255;  // left half red, right half blue
+      p[3] = 255;
+    }
+  std::string err;
+  ASSERT_TRUE(image_save_png((dir / "two.png").string(), img, err)) << err;
+  int spr = sprite_add((dir / "two.png").string(), 1, false, true, 20, 10);
+  ASSERT_GE(spr, 0);
+  EXPECT_EQ(sprite_get_width(spr), 40);
+  frame([&] {
+    draw_sprite(spr, 0, 100, 100);                          // origin at its centre
+    draw_sprite_ext(spr, 0, 300, 100, -1, 1, 0, c_white, 1);  // mirrored
+    draw_sprite_stretched(spr, 0, 500, 100, 80, 40);        // ignores the origin
+    draw_sprite_ext(spr, 0, 700, 100, 1, 1, 90, c_white, 1);  // turned a quarter, counter-clockwise
+  });
+  EXPECT_TRUE(near(canvas(85, 100), kRed));
+  EXPECT_TRUE(near(canvas(115, 100), kBlue));
+  EXPECT_TRUE(near(canvas(285, 100), kBlue));
+  EXPECT_TRUE(near(canvas(520, 120), kRed));
+  EXPECT_TRUE(near(canvas(570, 130), kBlue));
+  EXPECT_TRUE(near(canvas(700, 115), kRed));   // the left half now points down
+  EXPECT_TRUE(near(canvas(700, 85), kBlue));
+  // Two frames from a strip.
+  int strip = sprite_add((dir / "two.png").string(), 2, false, true, 0, 0);
+  EXPECT_EQ(sprite_get_number(strip), 2);
+  EXPECT_EQ(sprite_get_width(strip), 20);
+  ASSERT_TRUE(sprite_save(strip, 1, (dir / "frame1.png").string()));
+  Image back;
+  ASSERT_TRUE(image_load((dir / "frame1.png").string(), back, err)) << err;
+  EXPECT_EQ(back.width, 20);
+  EXPECT_EQ(back.rgba[2], 255);  // blue
+  // Missing, corrupt and oversized files give -1.
+  std::ofstream(dir / "bad.png") << "not a picture";
+  EXPECT_EQ(sprite_add((dir / "missing.png").string(), 1, false, true, 0, 0), -1);
+  EXPECT_EQ(sprite_add((dir / "bad.png").string(), 1, false, true, 0, 0), -1);
+  Image huge;
+  huge.width = kMaxImageSide + 1;
+  huge.height = 1;
+  huge.rgba.assign(static_cast<size_t>(huge.width) * 4, 255);
+  ASSERT_TRUE(image_save_png((dir / "huge.png").string(), huge, err)) << err;
+  EXPECT_EQ(sprite_add((dir / "huge.png").string(), 1, false, true, 0, 0), -1);
+  sprite_delete(spr);
+  EXPECT_FALSE(sprite_exists(spr));
+  frame([&] { draw_sprite(spr, 0, 100, 100); });  // a deleted sprite draws nothing
+  EXPECT_TRUE(near(canvas(100, 100), {0, 0, 0, 255}));
+  sprite_delete(strip);
+}
+
+// ---- Shaders ----
+
+class Shaders : public mvtest::GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    dir_ = temp_dir();
+    std::filesystem::create_directories(dir_ / "shaders");
+    const std::filesystem::path src = std::filesystem::path(MV_SOURCE_DIR) / "assets/shaders";
+    for (const char* f : {"passthrough.vsh", "wave.fsh", "thermal.fsh", "refraction.fsh"})
+      std::filesystem::copy_file(src / f, dir_ / "shaders" / f);
+    std::ofstream(dir_ / "shaders/tint.fsh") << R"(#version 330 core
+in vec2 v_vTexcoord;
+in vec4 v_vColour;
+uniform float u_red;
+out vec4 o;
+void main() { o = vec4(u_red, 0.0, 1.0 - u_red, 1.0); }
+)";
+    std::ofstream(dir_ / "shaders/broken.fsh") << "#version 330 core\nvoid main() { nonsense }\n";
+    std::ofstream(dir_ / "game.json") << R"({"shaders": [
+      {"index": 0, "name": "shd_thermal", "vertex": "shaders/passthrough.vsh", "fragment": "shaders/thermal.fsh"},
+      {"index": 1, "name": "shd_wave", "vertex": "shaders/passthrough.vsh", "fragment": "shaders/wave.fsh"},
+      {"index": 2, "name": "shd_refraction", "vertex": "shaders/passthrough.vsh", "fragment": "shaders/refraction.fsh"},
+      {"index": 3, "name": "shd_tint", "vertex": "shaders/passthrough.vsh", "fragment": "shaders/tint.fsh"},
+      {"index": 4, "name": "shd_broken", "vertex": "shaders/passthrough.vsh", "fragment": "shaders/broken.fsh"}],
+      "rooms": []})";
+    load_data_folder(dir_.string());
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(Shaders, AShaderChangesWhatIsDrawnAndKeepsItsUniforms) {
+  int tint = asset_get_index("shd_tint");
+  int u = shader_get_uniform(tint, "u_red");
+  ASSERT_GE(u, 0);
+  frame([&] {
+    shader_set(tint);
+    shader_set_uniform_f(u, 1.0);
+    draw_set_colour(c_white);
+    draw_rectangle(0, 0, 100, 100, false);
+    shader_reset();
+    shader_set_uniform_f(u, 0.0);  // no shader set: ignored
+    draw_rectangle(200, 0, 300, 100, false);
+    shader_set(tint);  // keeps the value it had
+    draw_rectangle(400, 0, 500, 100, false);
+    shader_set_uniform_f(u, 0.0);
+    draw_rectangle(600, 0, 700, 100, false);
+    shader_reset();
+  });
+  EXPECT_TRUE(near(canvas(50, 50), kRed));
+  EXPECT_TRUE(near(canvas(250, 50), kWhite));
+  EXPECT_TRUE(near(canvas(450, 50), kRed));
+  EXPECT_TRUE(near(canvas(650, 50), kBlue));
+  EXPECT_FALSE(shader_is_compiled(4));
+  frame([] {
+    shader_set(4);  // a shader that does not compile draws as without one
+    draw_set_colour(c_white);
+    draw_rectangle(0, 0, 100, 100, false);
+    shader_reset();
+  });
+  EXPECT_TRUE(near(canvas(50, 50), kWhite));
+}
+
+TEST_F(Shaders, GameShadersCompileAndTheWaveMovesThePicture) {
+  for (int s : {0, 1, 2}) EXPECT_TRUE(shader_is_compiled(s)) << "shader " << s;
+  // Vertical stripes, 8 pixels wide, drawn through the wave shader with a strong shift.
+  int surf = surface_create(256, 256);
+  frame([&] {
+    surface_set_target(surf);
+    draw_clear(c_black);
+    draw_set_colour(c_white);
+    for (int x = 0; x < 256; x += 16) draw_rectangle(x, 0, x + 8, 256, false);
+    surface_reset_target();
+  });
+  auto draw_through = [&](double distortion) {
+    frame([&] {
+      shader_set(1);
+      shader_set_uniform_f(shader_get_uniform(1, "time"), 0.0);
+      shader_set_uniform_f(shader_get_uniform(1, "wave_amount"), 20.0);
+      shader_set_uniform_f(shader_get_uniform(1, "wave_distortion"), distortion);
+      shader_set_uniform_f(shader_get_uniform(1, "wave_speed"), 2.0);
+      draw_set_colour(c_white);
+      draw_surface(surf, 0, 0);
+      shader_reset();
+    });
+    std::vector<uint8_t> px(256 * 256 * 4);
+    gfx::backend().texture_read(0, 0, 0, 256, 256, px.data());
+    return px;
+  };
+  auto plain = draw_through(0);  // 0: no shift at all
+  auto waved = draw_through(40);
+  int differ = 0;
+  for (size_t i = 0; i < plain.size(); i += 4) differ += std::abs(plain[i] - waved[i]) > 100;
+  EXPECT_GT(differ, 256 * 256 / 10);
+  EXPECT_TRUE(near(canvas(4, 1), kWhite));  // plain stripes where the shift is nil
+  surface_free(surf);
+}
+
+TEST_F(Shaders, SamplersTakeSpriteTextures) {
+  int refr = asset_get_index("shd_refraction");
+  EXPECT_GE(shader_get_sampler_index(refr, "s_normalMap"), 0);
+  EXPECT_GE(shader_get_sampler_index(refr, "s_diffuseTex"), 0);
+  EXPECT_EQ(sprite_get_texture(-1, 0), -1);
+}
+
+// ---- Batching ----
+
+TEST_F(Sprites, OneBatchUntilTheTextureOrBlendChanges) {
+  frame([] {});
+  int empty = gfx_frame_stats().draw_calls;  // the application surface onto the canvas
+  frame([] {
+    draw_set_colour(c_white);
+    for (int i = 0; i < 50; ++i) draw_rectangle(i * 10, 0, i * 10 + 5, 5, false);
+    draw_circle(500, 500, 20, false);
+    draw_roundrect(600, 600, 700, 700, false);
+  });
+  int shapes_only = gfx_frame_stats().draw_calls;
+  frame([] {
+    draw_set_colour(c_white);
+    draw_rectangle(0, 0, 5, 5, false);
+    gpu_set_blendmode(bm_add);
+    draw_rectangle(0, 0, 5, 5, false);
+    gpu_set_blendmode(bm_normal);
+    draw_rectangle(0, 0, 5, 5, false);
+  });
+  int with_blends = gfx_frame_stats().draw_calls;
+  EXPECT_EQ(shapes_only - empty, 1);
+  EXPECT_EQ(with_blends - empty, 3);
+}
+
+}  // namespace
