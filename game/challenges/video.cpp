@@ -141,6 +141,7 @@ void Video::on_draw() {
       draw_clear_alpha(0, 0);
       surface_reset_target();
     }
+    buffer_set_surface(buff, surf_video, 0);
     draw_surface_stretched(surf_video, room_width() / 2 - 450, 300, 900, 600);
   }
 }
