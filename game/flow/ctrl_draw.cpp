@@ -196,7 +196,9 @@ void Ctrl::on_draw() {
     for (int ang = 0; ang < 360; ang += 10)
       draw_surface_ext(bar_surf, 200 + lengthdir_x(4, ang), 20 + lengthdir_y(4, ang) + 2, 1, 1,
                        0, c_black, 0.02);
-    draw_surface(bar_surf, 200, 20);
+    // Untinted: the colour in force here is the black of the bar's drawing, and the bar
+    // drawn in it would be a black slab with its texts lost.
+    draw_surface_ext(bar_surf, 200, 20, 1, 1, 0, c_white, draw_get_alpha());
   }
 
   // Place panel.
@@ -238,7 +240,8 @@ void Ctrl::on_draw() {
   for (int ang = 0; ang < 360; ang += 10)
     draw_surface_ext(location_surf, 1557 - w + lengthdir_x(3, ang), 940 + lengthdir_y(3, ang) + 1,
                      1, 1, 0, c_black, 0.05);
-  draw_surface(location_surf, 1557 - w, 940);
+  // Untinted, for the same reason: after the year bar the colour in force is black.
+  draw_surface_ext(location_surf, 1557 - w, 940, 1, 1, 0, c_white, draw_get_alpha());
   draw_set_font(kFontText);
 
   // Player badge.
