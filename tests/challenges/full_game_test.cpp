@@ -28,36 +28,30 @@
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/system.h"
-#include "support/temp_dir.h"
+#include "support/game_fixture.h"
 
 using namespace mv;
 namespace t = game::texts;
 
 namespace {
 
-class FullGame : public ::testing::Test {
+class FullGame : public mvtest::GameTest {
  protected:
   void SetUp() override {
-    clear_registry();
-    Engine::reset();
-    input() = Input{};
-    ds_reset();
+    GameTest::SetUp();
+    if (IsSkipped()) return;
     dialog_reset();
     random_fix_seed(2100);
     set_debug_sink([](const std::string&) {});
     set_os_override(os_windows, -1);
-    game::register_game();
-    game::reset_globals();
-    const std::string data = std::string(MV_BINARY_DIR) + "/data";
-    load_data_folder(data);
     stand_in_for_missing_rooms();
-    set_file_roots(data + "/", save.dir());
     game::globals().player_name = "Mia";
     game::globals().player_name_set = true;
   }
   void TearDown() override {
     set_os_override(-2, -2);
     set_debug_sink(nullptr);
+    GameTest::TearDown();
   }
 
   // The mini-game rooms belong to other parts of the game; where their objects or
@@ -86,7 +80,6 @@ class FullGame : public ::testing::Test {
     }
   }
 
-  void step() { Engine::get().step(); }
   void click(double x, double y) {
     input().set_mouse_canvas(x, y);
     input().mouse_button_event(mb_left, true);
@@ -102,8 +95,6 @@ class FullGame : public ::testing::Test {
     return found;
   }
   void press(game::Tasto& b) { click(b.x + 10, b.y + 10); }
-
-  mvtest::TempDir save;
 };
 
 TEST_F(FullGame, TwentyForcedTurnsReach2100AndTheVerdict) {
