@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "video/video.h"
 #include "support/engine_fixture.h"
 
 namespace chtest {
@@ -23,6 +24,7 @@ class BoardTest : public mvtest::EngineTest {
     EngineTest::SetUp();
     mv::set_debug_sink([](const std::string&) {});
     mv::dialog_reset();
+    mv::video_reset();
     game::register_game();
     game::reset_globals();
     const std::vector<std::pair<std::string, double>> layers = {

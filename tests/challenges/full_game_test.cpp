@@ -102,7 +102,7 @@ TEST_F(FullGame, TwentyForcedTurnsReach2100AndTheVerdict) {
   e.start(game::rm_game);
   // Every content once: questions, mini-games, bonuses and both clips.
   const int order[20] = {1, 3, 13, 10, 2, 4, 5, 6, 7, 8, 18, 9, 11, 12, 14, 15, 16, 17, 19, 20};
-  int turn = 0, answered = 0, clips = 0, handoffs = 0;
+  int turn = 0, answered = 0, clips = 0, handoffs = 0, last_clip = noone;
   std::vector<long> rows_asked;
   std::string verdict;
   for (long guard = 0; guard < 60000 && verdict.empty(); ++guard) {
@@ -126,8 +126,12 @@ TEST_F(FullGame, TwentyForcedTurnsReach2100AndTheVerdict) {
       if (p.testo == t::kWin || p.testo == t::kLose) verdict = p.testo;
     });
     if (!verdict.empty()) break;
-    if (game::Tasto* b = button(t::kWatchedVideo)) {
+    if (game::Video* v = first<game::Video>(); v && v->id != last_clip) {
+      last_clip = v->id;
       ++clips;
+    }
+    // A clip that plays ends by itself; one that cannot be shown offers the button.
+    if (game::Tasto* b = button(t::kWatchedVideo)) {
       press(*b);
       continue;
     }
@@ -169,7 +173,7 @@ TEST_F(FullGame, TwentyForcedTurnsReach2100AndTheVerdict) {
   game::Ctrl& c = the<game::Ctrl>();
   EXPECT_EQ(turn, 20);
   EXPECT_EQ(c._current_year, 2100);
-  EXPECT_EQ(clips, 2) << "no clip opens headless here: each offers the watched button";
+  EXPECT_EQ(clips, 2);
   EXPECT_EQ(handoffs, 3);
   EXPECT_EQ(game::globals().n_challenge, 4);
   std::sort(rows_asked.begin(), rows_asked.end());

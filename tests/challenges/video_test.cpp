@@ -7,6 +7,9 @@
 #include "game/widgets/tasto.h"
 #include "gfx/draw.h"
 #include "io/files.h"
+#include "media/clip_maker.h"
+#include "support/temp_dir.h"
+#include "video/video.h"
 
 using namespace mv;
 using game::Video;
@@ -108,6 +111,50 @@ TEST_F(Clip, BackdropFadesInWhilePanelAndTitleShowOpaque) {
       EXPECT_NEAR(r.alpha, 1, 1e-5);
     }
   EXPECT_TRUE(title);
+}
+
+// A clip that plays: frames are grabbed and drawn while it plays, and it ends by itself,
+// either at its end or when its playback stops after it had started; the question of its
+// row follows in that same step and the clip is closed.
+TEST_F(Clip, PlayingClipEndsByItselfAndHandsOverToItsQuestion) {
+  struct Case { const char* name; bool stop_short; };
+  for (const Case c : {Case{"played to its end", false}, Case{"stopped after it started", true}}) {
+    SCOPED_TRACE(c.name);
+    set_os_override(os_windows, -1);
+    mvtest::TempDir save;
+    set_file_roots(save.dir(), save.dir());
+    mvtest::ClipSpec spec;  // 12 frames at 30 per second: 0.4 s, 24 steps
+    ASSERT_FALSE(mvtest::make_clip(spec, save.path("video1.webm")).empty());
+    Video& v = show("14");
+    steps(1);
+    ASSERT_TRUE(video_exists(v.v)) << "the clip opens";
+    const int handle = v.v;
+    EXPECT_EQ(v.w, 64);
+    EXPECT_EQ(v.h, 48);
+    EXPECT_EQ(watched_button(), nullptr) << "a playing clip needs no button";
+    steps(3);
+    bool picture = false;
+    for (const DrawRecord& r : draw_records())
+      if (r.kind == DrawRecord::Kind::surface) picture = true;
+    EXPECT_TRUE(picture);
+    EXPECT_GE(buffer_peek(v.buff, 0, buffer_u8), 1) << "a frame was grabbed";
+    if (c.stop_short) video_pause(handle);
+    int ended_after = -1;
+    for (int k = 1; k <= 60 && ended_after < 0; ++k) {
+      steps(1);
+      if (!instance_exists(game::video)) ended_after = k;
+    }
+    ASSERT_GT(ended_after, 0) << "the clip screen closed";
+    if (c.stop_short) EXPECT_EQ(ended_after, 1);
+    else EXPECT_GE(ended_after, 18);
+    auto* q = first<game::Quiz>();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->index, std::string("14"));
+    EXPECT_FALSE(video_exists(handle)) << "the clip's handle is freed";
+    EXPECT_TRUE(audio_is_playing(6));
+    for (auto& inst : engine().instances()) engine().destroy(inst.get(), false);
+    steps(1);
+  }
 }
 
 }  // namespace
