@@ -1,6 +1,8 @@
 // Collision masks and queries on small fixture rooms: box, ellipse and pixel masks,
 // scaled and rotated; point, line, rectangle and circle queries; place tests and the
 // contact moves of the walk.
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/collision.h"
@@ -33,7 +35,11 @@ class Collisions : public mvtest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / "mv-collision-fixture";
+    // A folder of this test and process: tests and landings run side by side.
+    dir_ = std::filesystem::temp_directory_path() /
+           ("mv-collision-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(::getpid()));
     std::filesystem::create_directories(dir_);
     // The slope: opaque where the column is at least the row (the upper-right half).
     Image img;
