@@ -115,8 +115,9 @@ def main():
         if e["name"] in names:
             problems.append(f"{where}: name {e['name']} used twice")
         names.add(e["name"])
-        if not re.fullmatch(r"spr_[a-z0-9_]+", e["name"]):
-            problems.append(f"{where}: name {e['name']} is not spr_ and lower case")
+        # spr_ names, except the coast's buildings, which the game looks up by name
+        if not re.fullmatch(r"spr_[a-z0-9_]+|building[0-9]+", e["name"]):
+            problems.append(f"{where}: name {e['name']} is neither spr_ and lower case nor building + number")
         if e.get("mask", "box") not in ("box", "precise", "ellipse"):
             problems.append(f"{where}: mask {e.get('mask')} unknown")
         if "bbox" in e:
