@@ -125,7 +125,9 @@ void Ctrl::on_create() {
   g.n_challenge = 1;
 }
 
-void Ctrl::on_destroy() {
+void Ctrl::on_destroy() { release_resources(); }
+
+void Ctrl::release_resources() {
   for (int k = 1; k <= 4; ++k) {
     if (avatar[k] >= 0) sprite_delete(avatar[k]);
     avatar[k] = -4;

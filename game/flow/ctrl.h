@@ -105,6 +105,10 @@ class Ctrl : public mv::Instance {
   /// quit question's "No" calls it after closing the question.
   void restore_pause_after_quit();
 
+  /// Frees the avatar sprites and the cached panels; the game's restart, which discards
+  /// the controller without its destroy handler, calls it first.
+  void release_resources();
+
   /// The credits text of the corner menu.
   static const char* credits_menu_text();
 };

@@ -3,6 +3,7 @@
 #include "audio/audio.h"
 #include "engine/runtime.h"
 #include "engine/value.h"
+#include "game/flow/ctrl.h"
 #include "gfx/draw.h"
 
 using namespace mv;
@@ -109,6 +110,9 @@ void Outro::on_draw_gui() {
                         false);
   draw_set_alpha(1);
   if (screen_alpha > 1 || num_eq(screen_alpha, 1)) {
+    // The restart discards the board controller without its destroy handler: free what
+    // it made, or every game would leave its four avatars and panels behind.
+    with<Ctrl>(ctrl, [](Ctrl& c) { c.release_resources(); });
     audio_stop_all();
     game_restart();
   }

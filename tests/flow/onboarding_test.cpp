@@ -1,10 +1,12 @@
 // The onboarding's logos and slides, its developer skip, the credits roll and the
 // restart that brings the game back to the onboarding.
 #include <algorithm>
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/assets.h"
 #include "engine/maths.h"
 #include "engine/strings.h"
 #include "flow_fixture.h"
@@ -200,6 +202,7 @@ TEST_F(OnboardingTest, CreditsRollEndsWithARestart) {
   EXPECT_NEAR(o.image_alpha, 0, 1e-9);
   steps(89);  // frame 3039
   EXPECT_EQ(engine().room(), game::rm_end_room);
+  const std::array<int, 5> avatars = mv::the<game::Ctrl>().avatar;
   EXPECT_NEAR(o.screen_alpha, 0.975, 1e-9);
   step();  // frame 3040: the cover is white and the game restarts
   EXPECT_EQ(engine().room(), 0);
@@ -207,6 +210,7 @@ TEST_F(OnboardingTest, CreditsRollEndsWithARestart) {
   EXPECT_EQ(engine().count(game::ruota), 0);
   EXPECT_EQ(engine().count(game::intro), 1);
   EXPECT_EQ(game::globals().player_name, "<name>");
+  for (int k = 1; k <= 4; ++k) EXPECT_FALSE(mv::sprite_exists(avatars[k])) << "avatar " << k;
   // The next board is a fresh one.
   engine().goto_room(game::rm_game);
   step();
