@@ -100,7 +100,10 @@ std::string json_encode(int id) {
   for (auto& [k, v] : map_of(id)) {
     if (v.is_number()) {
       double d = v.num();
-      if (std::isfinite(d)) j[k] = d; else j[k] = nullptr;
+      // Whole numbers are written without a fraction, as string() writes them.
+      if (!std::isfinite(d)) j[k] = nullptr;
+      else if (d == std::floor(d) && std::fabs(d) < 1e15) j[k] = static_cast<long long>(d);
+      else j[k] = d;
     } else if (v.is_string()) {
       j[k] = *v.as_string();
     } else {

@@ -709,6 +709,13 @@ int instance_create_layer(double x, double y, std::string_view layer, int obj) {
   return e.create(obj, x, y, l->id, l->depth)->id;
 }
 
+int instance_create_layer(double x, double y, int layer_id, int obj) {
+  Engine& e = Engine::get();
+  Layer* l = e.layer_by_id(layer_id);
+  if (!l) runtime_error("instance_create_layer: layer " + std::to_string(layer_id) + " does not exist");
+  return e.create(obj, x, y, l->id, l->depth)->id;
+}
+
 int instance_create_depth(double x, double y, double depth, int obj) {
   Engine& e = Engine::get();
   // Instances created at a depth share one unnamed layer per depth.
@@ -827,6 +834,10 @@ double room_height() { return Engine::get().room_height(); }
 double room_speed() {
   const RoomDef* r = Engine::get().room_def(room());
   return r ? r->speed : 60;
+}
+int background_color() {
+  const RoomDef* r = Engine::get().room_def(room());
+  return r ? r->background_colour : 0;
 }
 void room_goto(int index) { Engine::get().goto_room(index); }
 void room_goto_next() { Engine::get().goto_next_room(); }

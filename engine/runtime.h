@@ -193,6 +193,7 @@ class Engine {
 /// Creates an instance on a layer; its pre-create and create handlers run before it
 /// returns. Returns the instance id. An unknown layer or object stops the game.
 int instance_create_layer(double x, double y, std::string_view layer, int obj);
+int instance_create_layer(double x, double y, int layer_id, int obj);
 int instance_create_depth(double x, double y, double depth, int obj);
 /// Destroys the running instance.
 void instance_destroy();
@@ -294,6 +295,9 @@ int room();
 double room_width();
 double room_height();
 double room_speed();
+/// The running room's background colour (the data file's `background_colour`).
+int background_color();
+inline int background_colour() { return background_color(); }
 void room_goto(int index);
 void room_goto_next();
 void game_restart();

@@ -89,4 +89,40 @@ bool Value::operator==(const Value& o) const {
   return o == std::get<double>(v_);
 }
 
+namespace {
+[[noreturn]] void kind_error(const char* verb, const Value& a, const Value& b) {
+  auto kind = [](const Value& v) { return v.is_string() ? "string" : v.is_undefined() ? "undefined" : "number"; };
+  std::string v = verb;
+  const char* prep = v == "add" ? " to " : v == "subtract" ? " from " : v == "multiply" ? " with " : " into ";
+  runtime_error("unable to " + v + " a " + kind(b) + prep + kind(a));
+}
+double arith_num(const char* verb, const Value& a, const Value& b, const Value& v) {
+  if (!v.is_number()) kind_error(verb, a, b);
+  return v.num();
+}
+}  // namespace
+
+Value operator+(const Value& a, const Value& b) {
+  if (a.is_string() && b.is_string()) return Value(*a.as_string() + *b.as_string());
+  if (a.is_number() && b.is_number()) return Value(a.num() + b.num());
+  kind_error("add", a, b);
+}
+Value operator-(const Value& a, const Value& b) {
+  return Value(arith_num("subtract", a, b, a) - arith_num("subtract", a, b, b));
+}
+Value operator*(const Value& a, const Value& b) {
+  return Value(arith_num("multiply", a, b, a) * arith_num("multiply", a, b, b));
+}
+Value operator/(const Value& a, const Value& b) {
+  return Value(arith_num("divide", a, b, a) / arith_num("divide", a, b, b));
+}
+bool operator<(const Value& a, const Value& b) {
+  if (a.is_string() && b.is_string()) return *a.as_string() < *b.as_string();
+  return num_lt(a.num(), b.num());
+}
+
+std::string index_error_message(long index, size_t size) {
+  return "index out of bounds request " + std::to_string(index) + " maximum size is " + std::to_string(size);
+}
+
 }  // namespace mv

@@ -250,6 +250,7 @@ void virtual_key_hide(int id) {
 }
 // The desktop build has no on-screen keyboard.
 void keyboard_virtual_show() {}
+void keyboard_virtual_show(int, int, int, bool) {}
 void keyboard_virtual_hide() {}
 bool keyboard_virtual_status() { return false; }
 void device_mouse_dbclick_enable(bool) {}

@@ -123,7 +123,20 @@ int virtual_key_add(double x, double y, double w, double h, int key);
 void virtual_key_delete(int id);
 void virtual_key_show(int id);
 void virtual_key_hide(int id);
+// On-screen keyboard kinds.
+inline constexpr int kbv_type_default = 0, kbv_type_ascii = 1, kbv_type_url = 2,
+                     kbv_type_email = 3, kbv_type_numbers = 4, kbv_type_phone = 5,
+                     kbv_type_phone_name = 6;
+inline constexpr int kbv_returnkey_default = 0, kbv_returnkey_go = 1, kbv_returnkey_google = 2,
+                     kbv_returnkey_join = 3, kbv_returnkey_next = 4, kbv_returnkey_route = 5,
+                     kbv_returnkey_search = 6, kbv_returnkey_send = 7, kbv_returnkey_yahoo = 8,
+                     kbv_returnkey_done = 9, kbv_returnkey_continue = 10,
+                     kbv_returnkey_emergency = 11;
+inline constexpr int kbv_autocapitalize_none = 0, kbv_autocapitalize_words = 1,
+                     kbv_autocapitalize_sentences = 2, kbv_autocapitalize_characters = 3;
+/// The on-screen keyboard of touch devices; the desktop has none (it does nothing).
 void keyboard_virtual_show();
+void keyboard_virtual_show(int type, int returnkey, int autocapitalize, bool predictive);
 void keyboard_virtual_hide();
 bool keyboard_virtual_status();
 void device_mouse_dbclick_enable(bool enable);

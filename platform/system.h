@@ -2,6 +2,8 @@
 // The operating system as the game sees it, and debug output.
 #include <string>
 
+#include "engine/value.h"
+
 namespace mv {
 
 inline constexpr int os_windows = 0, os_macosx = 1, os_ios = 3, os_android = 4, os_linux = 6,
@@ -18,6 +20,16 @@ void set_os_override(int type, int device);
 void os_powersave_enable(bool enable);
 /// Writes a line to the engine's debug output.
 void show_debug_message(const std::string& s);
+inline void show_debug_message(const char* s) { show_debug_message(std::string(s)); }
+/// Any other value is written as `string()` writes it.
+template <class T>
+void show_debug_message(const T& v) { show_debug_message(mv::string(v)); }
+/// What the engine answers for an extension function that this system lacks (the
+/// touch-device extensions on the desktop): it ignores its arguments.
+template <class... A>
+double extension_stubfunc_real(A&&...) { return 0; }
+template <class... A>
+std::string extension_stubfunc_string(A&&...) { return ""; }
 /// Where debug output goes (stderr by default; tests capture it).
 void set_debug_sink(void (*sink)(const std::string&));
 /// Milliseconds since the program started (the wall clock; game timing counts steps).

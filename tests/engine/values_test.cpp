@@ -64,3 +64,86 @@ TEST(Values, ColoursAndDirections) {
   EXPECT_DOUBLE_EQ(point_direction(3, 3, 3, 3), 0);
   EXPECT_NEAR(lengthdir_y(10, 90), -10, 1e-9);
 }
+
+TEST(Values, TextAgainstNumberTable) {
+  struct Case { const char* text; double number; bool equal; };
+  const Case cases[] = {
+      {"7", 7, true},     {"-1", -1, true},  {"  14", 14, true}, {"14", 14.000001, true},
+      {"14abc", 14, true}, {"3.5", 3.5, true}, {".5", 0.5, true}, {"+2", 2, true},
+      {"abc", 0, false},  {"", 0, false},    {"-", 0, false},    {"7", 8, false},
+      {"x7", 7, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(text_equals_number(c.text, c.number), c.equal) << '"' << c.text << "\" vs " << c.number;
+    EXPECT_EQ(Value(c.text) == c.number, c.equal) << c.text;
+  }
+}
+
+TEST(Values, ArithmeticOfKindsAndItsErrors) {
+  EXPECT_TRUE((Value(2) + Value(3)) == 5.0);
+  EXPECT_TRUE((Value("a") + Value("b")) == "ab");
+  EXPECT_TRUE((Value(7) / Value(0)).num() == INFINITY);
+  EXPECT_TRUE(std::isnan((Value(0) / Value(0)).num()));
+  auto message = [](auto f) {
+    try {
+      f();
+    } catch (const RuntimeError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_EQ(message([] { (void)(Value("abc") + Value(5)); }), "unable to add a number to string");
+  EXPECT_EQ(message([] { (void)(Value(5) + Value("abc")); }), "unable to add a string to number");
+  EXPECT_EQ(message([] { (void)(Value("a") - Value(1)); }), "unable to subtract a number from string");
+  EXPECT_TRUE(Value(1) < Value(2));
+  EXPECT_FALSE(Value(1) < Value(1.000001));  // equal within epsilon
+  EXPECT_TRUE(truthy(Value(0.6)));
+  EXPECT_FALSE(truthy(Value(0.5)));
+  EXPECT_FALSE(truthy(Value()));
+}
+
+TEST(Values, StringOfEveryKind) {
+  EXPECT_EQ(mv::string(Value()), "undefined");
+  EXPECT_EQ(mv::string(Value("txt")), "txt");
+  EXPECT_EQ(mv::string(Value(1.5)), "1.50");
+  EXPECT_EQ(mv::string(true), "1");
+  EXPECT_EQ(mv::string(3L), "3");
+  EXPECT_EQ(mv::string(std::vector<double>{1, 2.5}), "[ 1,2.50 ]");
+  EXPECT_EQ(mv::string(std::vector<Value>{Value("a"), Value(3)}), "[ \"a\",3 ]");
+  EXPECT_EQ(mv::string(1.0 / 0.0), "inf");
+}
+
+TEST(Values, ArraysGrowInsertDeleteAndReportBadIndices) {
+  std::vector<std::vector<Value>> staff(1);  // row 0 unused, as the factory's tables
+  std::vector<std::vector<Value>> candidates = {{}, {Value("Ann"), Value(3)}, {Value("Bo"), Value(1)}};
+  array_insert(staff, array_length(staff), array_at(candidates, 1));
+  array_delete(candidates, 1, 1);
+  ASSERT_EQ(array_length(staff), 2);
+  EXPECT_TRUE(staff[1][0] == "Ann");
+  ASSERT_EQ(array_length(candidates), 2);
+  EXPECT_TRUE(candidates[1][0] == "Bo");  // the later rows moved down
+  std::vector<double> v;
+  array_set(v, 3, 9.0);
+  EXPECT_EQ(v, (std::vector<double>{0, 0, 0, 9}));
+  array_delete(v, 2, 10);  // past the end: the rest goes
+  EXPECT_EQ(v, (std::vector<double>{0, 0}));
+  EXPECT_EQ(array_at(v, Value("1")), 0);  // a text index is read as its number
+  try {
+    array_at(v, 5);
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_STREQ(e.what(), "index out of bounds request 5 maximum size is 2");
+  }
+  EXPECT_THROW(array_at(v, -1), RuntimeError);
+  EXPECT_THROW(array_at(v, Value("none")), RuntimeError);
+  EXPECT_THROW(array_delete(v, 2, 1), RuntimeError);
+}
+
+TEST(Values, JsonEncodeOfAMap) {
+  ds_reset();
+  int m = ds_map_create();
+  ds_map_set(m, "id", 3);
+  ds_map_set(m, "result", "a\"b");
+  ds_map_set(m, "none", Value());
+  EXPECT_EQ(json_encode(m), "{\"id\":3,\"result\":\"a\\\"b\",\"none\":null}");
+}
