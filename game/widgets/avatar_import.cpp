@@ -22,8 +22,6 @@ namespace game {
 
 namespace {
 
-/// PNG and JPEG pictures, as one entry of the dialog's filter.
-constexpr const char* kPictureFilter = "Pictures (*.png, *.jpg, *.jpeg)|*.png;*.jpg;*.jpeg";
 constexpr int spr_round_mask = 34;  // opaque outside a centred circle
 constexpr int kSide = 200;
 
@@ -75,7 +73,7 @@ bool Tasto::make_round_avatar(int spr) {
 
 void Tasto::avatar_request() {
   if (desktop()) {
-    avatar_img = get_open_filename(kPictureFilter, "");
+    avatar_img = get_open_filename(kAvatarPictureFilter, "");
     if (!avatar_img.empty()) {
       tmp_img = sprite_add(avatar_img, 1, false, true, 0, 0);
       const bool made = make_round_avatar(tmp_img);

@@ -10,6 +10,10 @@
 
 namespace game {
 
+/// The open-file dialog's filter of the avatar import: PNG and JPEG pictures as one entry.
+inline constexpr const char* kAvatarPictureFilter =
+    "Pictures (*.png, *.jpg, *.jpeg)|*.png;*.jpg;*.jpeg";
+
 class Tasto : public mv::Instance {
  public:
   static constexpr int kObject = tasto;

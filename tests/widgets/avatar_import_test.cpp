@@ -22,7 +22,7 @@ class AvatarImportTest : public wtest::WidgetsTest {
  protected:
   void SetUp() override {
     WidgetsTest::SetUp();
-    while (!mv::get_open_filename("", "").empty()) {}  // no answer left from another test
+    mv::dialog_reset();
     enter(wtest::rm_intro);
     in = &mv::create_on_layer<Intro>(1024, 576, "Instances");
     in->slide = 3;
@@ -83,6 +83,12 @@ class AvatarImportTest : public wtest::WidgetsTest {
   int skip_id = mv::noone;
   int sprites_before = 0;
 };
+
+TEST_F(AvatarImportTest, DialogOffersPngAndJpegPictures) {
+  const auto filters = mv::parse_file_filter(kAvatarPictureFilter);
+  ASSERT_EQ(filters.size(), 1u);
+  EXPECT_EQ(filters[0].patterns, (std::vector<std::string>{"*.png", "*.jpg", "*.jpeg"}));
+}
 
 TEST_F(AvatarImportTest, CancelledDialogKeepsEverythingAndGivesFullScreenBack) {
   import("");
