@@ -244,21 +244,18 @@ void gfx_begin_frame() {
   b.begin_frame();
   b.set_blend(s.blend);
   b.set_colour_mask(true, true, true, true);
-  // The canvas starts black: what the application surface does not cover is the letterbox.
-  b.set_view(canvas_view());
-  b.clear(rgba(0, 1));
   Engine& e = Engine::get();
   const RoomDef* room = e.room() >= 0 ? &e.current_room() : nullptr;
   int bg = room ? room->background_colour : 0;
   bool clear = room ? room->clear_display : true;
-  if (clear) {
-    if (s.app_surface_enabled) {
-      b.set_view(surface_view(s.surfaces[application_surface]));
-      b.clear(rgba(bg, 1));
-    } else {
-      b.set_view(canvas_view());
-      b.clear(rgba(bg, 1));
-    }
+  // The canvas starts black, unless the application surface will cover all of it.
+  if (!(s.app_surface_enabled && s.app_surface_draw)) {
+    b.set_view(canvas_view());
+    b.clear(rgba(clear && !s.app_surface_enabled ? bg : 0, 1));
+  }
+  if (clear && s.app_surface_enabled) {
+    b.set_view(surface_view(s.surfaces[application_surface]));
+    b.clear(rgba(bg, 1));
   }
   b.set_colour_mask(s.mask_r, s.mask_g, s.mask_b, s.mask_a);
 }
@@ -327,15 +324,9 @@ void gfx_begin_gui() {
   Backend& b = backend();
   b.set_view(s.base);
   if (s.app_surface_enabled && s.app_surface_draw) {
-    // The room picture is copied as it is, not blended.
+    // The room picture is copied onto the canvas as it is, not blended.
     const SurfaceRec& a = s.surfaces[application_surface];
-    b.set_shader(0);
-    b.set_blend(-1);
-    b.set_colour_mask(true, true, true, true);
-    double p[8] = {0, 0, double(kCanvasWidth), 0, double(kCanvasWidth), double(kCanvasHeight), 0, double(kCanvasHeight)};
-    tex_quad(a.tex, p, 0, 0, 1, 1, rgba(c_white, 1));
-    b.set_blend(s.blend);
-    b.set_colour_mask(s.mask_r, s.mask_g, s.mask_b, s.mask_a);
+    b.texture_copy(0, 0, 0, a.tex, 0, 0, a.w, a.h);
   }
   // A shader left set by the room passes keeps applying, as the state is global.
   shader_set(s.shader);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <string>
 
 #include "engine/runner.h"
 #include "engine/runtime.h"
@@ -64,6 +65,15 @@ void handle_event(const SDL_Event& ev, SDL_Window* w, bool& quit) {
 int run_windowed(const RunOptions& opts) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "marivelle: cannot open a window (is there a display?): %s\n", SDL_GetError());
+    return 1;
+  }
+  // Without a display SDL falls back to drivers that show nothing; a window there would
+  // run the game unseen.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string d = driver ? driver : "";
+  if (d == "offscreen" || d == "dummy" || d == "evdev") {
+    std::fprintf(stderr, "marivelle: no display to open a window on (use --headless to run without one)\n");
+    SDL_Quit();
     return 1;
   }
   // The window starts at two thirds of the display, keeping the canvas's proportions.

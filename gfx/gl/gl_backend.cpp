@@ -598,6 +598,12 @@ void gl_present(int w, int h) {
 
 bool gl_running() { return current_gl() != nullptr; }
 
+void gl_finish() {
+  if (!gl_running()) return;
+  backend().flush();
+  glFinish();
+}
+
 bool gl_start_offscreen(std::string& error) {
   if (gl_running()) return true;
   // Off screen means no display is needed: SDL's offscreen driver with EGL.

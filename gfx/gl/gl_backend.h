@@ -27,6 +27,9 @@ void gl_stop_offscreen();
 /// True while an off-screen or windowed GL backend is installed.
 bool gl_running();
 
+/// Waits until every drawing command sent so far has been carried out (benchmarks).
+void gl_finish();
+
 /// Writes the canvas (what the frame showed) as a PNG file.
 bool save_canvas_png(const std::string& path, std::string& error);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -42,6 +43,8 @@ class GlTest : public EngineTest {
   }
   void TearDown() override {
     mv::gfx_reset_state();
+    std::error_code ec;
+    for (auto& p : temps_) std::filesystem::remove_all(p, ec);
     EngineTest::TearDown();
   }
 
@@ -67,12 +70,16 @@ class GlTest : public EngineTest {
   }
   /// A temporary folder for data files, removed after the test.
   std::filesystem::path temp_dir() {
+    // Unique per process: several builds may run these tests at once.
     auto p = std::filesystem::temp_directory_path() /
-             ("mv_gfx_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+             ("mv_gfx_" + std::to_string(::getpid()) + "_" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
+    temps_.push_back(p);
     return p;
   }
+  std::vector<std::filesystem::path> temps_;
 };
 
 }  // namespace mvtest

@@ -1,8 +1,10 @@
 // Text: real metrics headless, wrapping, alignment and colours on real OpenGL.
 #include <fstream>
+#include <unistd.h>
 
 #include "baked_font.h"
 #include "engine/assets.h"
+#include "engine/maths.h"
 #include "io/datafile.h"
 #include "gl_fixture.h"
 #include "text/font.h"
@@ -64,7 +66,7 @@ TEST_F(TextMetrics, LayoutOfAnUnchangedParagraphIsReused) {
 }
 
 TEST_F(TextMetrics, FontDescriptionLoadsFromTheDataFolderWithoutItsPage) {
-  auto dir = std::filesystem::temp_directory_path() / "mv_text_font";
+  auto dir = std::filesystem::temp_directory_path() / ("mv_text_font_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "fonts");
   std::ofstream(dir / "game.json") << R"({"fonts": [{"index": 1, "name": "f", "file": "fonts/1.json"}], "rooms": []})";
   std::ofstream(dir / "fonts/1.json") << R"({"name": "f", "size": 10, "line_height": 12, "ascent": 9,
@@ -185,6 +187,57 @@ TEST_F(TextDrawn, CornerColoursShadeTheBlockAndDegreeSignDraws) {
   EXPECT_GT(top[0], top[2]);
   EXPECT_GT(bottom[2], bottom[0]);
   EXPECT_FALSE(ink(550, 50, 200, 150).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A scene of everything at once, written to the build folder for a person to look at
+// (gfx_scene.png); its probes check that the parts landed where they belong.
+TEST_F(TextDrawn, TestSceneForLooking) {
+  int surf = surface_create(300, 200);
+  frame([&] {
+    draw_clear(make_colour_rgb(217, 230, 242));
+    draw_rectangle_colour(50, 50, 650, 350, c_red, c_yellow, c_blue, c_white, false);
+    draw_roundrect_colour_ext(700, 50, 1300, 350, 120, 120, c_white, make_colour_rgb(170, 170, 170), false);
+    draw_set_colour(c_navy);
+    draw_roundrect_ext(1350, 50, 1950, 350, 60, 60, true);
+    draw_set_circle_precision(64);
+    draw_circle_colour(200, 550, 120, c_white, c_teal, false);
+    draw_set_colour(c_black);
+    draw_line_width(400, 450, 700, 650, 8);
+    draw_triangle_colour(750, 650, 900, 420, 1050, 650, c_red, c_lime, c_blue, false);
+    // A card cut out of a surface with a subtractive circle, over a striped backdrop.
+    for (int x = 1100; x < 1500; x += 40) {
+      draw_set_colour((x - 1100) % 80 ? c_orange : c_purple);
+      draw_rectangle(x, 400, x + 20, 700, false);
+    }
+    surface_set_target(surf);
+    draw_clear_alpha(c_white, 1);
+    gpu_set_blendmode(bm_subtract);
+    draw_set_colour(c_black);
+    draw_circle(150, 100, 60, false);
+    gpu_set_blendmode(bm_normal);
+    surface_reset_target();
+    draw_set_colour(c_white);
+    draw_surface(surf, 1150, 450);
+    draw_set_font(kFont);
+    draw_set_colour(c_black);
+    draw_set_halign(fa_center);
+    draw_set_valign(fa_middle);
+    draw_text_ext_transformed(1024, 900, "The sea level rises by 3.5 mm a year, and by 2100 the coast of Venice will have changed. 18\xC2\xB0",
+                              40, 1200, 1, 1, 0);
+    draw_set_halign(fa_left);
+    draw_set_valign(fa_top);
+    draw_text_transformed(100, 1000, "Rotated", 1, 1, 15);
+    draw_text_colour(1500, 1000, "Gradient text", c_red, c_red, c_blue, c_blue, 1);
+  });
+  std::string err;
+  ASSERT_TRUE(gfx::save_canvas_png(std::string(MV_BINARY_DIR) + "/gfx_scene.png", err)) << err;
+  EXPECT_TRUE(mvtest::near(canvas(1330, 550), {217, 230, 242, 255}, 2));  // through the cut, between stripes
+  EXPECT_TRUE(mvtest::near(canvas(1160, 460), {255, 255, 255, 255}, 2));  // the card's corner
+  surface_free(surf);
 }
 
 }  // namespace
