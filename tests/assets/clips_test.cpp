@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "io/files.h"
+#include "support/temp_dir.h"
 #include "video/video.h"
 
 namespace {
@@ -135,9 +137,13 @@ TEST(Clips, TheProjectsNameIsShownLargeOnItsCard) {
 }
 
 TEST(Clips, TheVideoLayerOpensThem) {
+  // As the game opens them: by name, from the working directory over the data folder.
+  mvtest::TempDir save;
+  mv::set_file_roots(kData, save.dir());
   for (const char* name : {"video1.webm", "video2.webm"}) {
-    int v = mv::video_add(kData + name);
-    if (!mv::video_exists(v)) GTEST_SKIP() << "the video layer does not open clips yet";
+    SCOPED_TRACE(name);
+    int v = mv::video_add(mv::working_directory() + name);
+    ASSERT_TRUE(mv::video_exists(v));
     mv::video_play(v);
     EXPECT_EQ(mv::video_get_width(v), 900);
     EXPECT_EQ(mv::video_get_height(v), 600);
