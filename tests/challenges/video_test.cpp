@@ -18,6 +18,12 @@ namespace {
 
 class Clip : public chtest::BoardTest {
  protected:
+  // Empty file roots unless a test makes its own clip: the data folder beside the tests
+  // holds the real clips, and most of these tests drive a clip that cannot be opened.
+  void SetUp() override {
+    BoardTest::SetUp();
+    set_file_roots(no_clips_.dir(), no_clips_.dir());
+  }
   void TearDown() override {
     set_os_override(-2, -2);
     BoardTest::TearDown();
@@ -28,6 +34,7 @@ class Clip : public chtest::BoardTest {
     v.index = row;
     return v;
   }
+  mvtest::TempDir no_clips_;
   game::Tasto* watched_button() {
     game::Tasto* found = nullptr;
     each<game::Tasto>([&](game::Tasto& t) {
