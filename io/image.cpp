@@ -81,10 +81,13 @@ bool decode_jpeg(const uint8_t* data, size_t size, Image& out, std::string& erro
   jpeg_start_decompress(&cinfo);
   const unsigned w = cinfo.output_width, h = cinfo.output_height;
   pixels->assign(static_cast<size_t>(w) * h * 4, 255);
-  std::vector<uint8_t> row(static_cast<size_t>(w) * 3);
+  // The row comes from libjpeg's own pool, freed by jpeg_destroy_decompress: a corrupt
+  // scanline longjmps out of this frame, past any C++ destructor.
+  JSAMPARRAY rows = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, w * 3, 1);
+  const JSAMPLE* row = rows[0];
   while (cinfo.output_scanline < h) {
     unsigned y = cinfo.output_scanline;
-    JSAMPROW rp = row.data();
+    JSAMPROW rp = rows[0];
     jpeg_read_scanlines(&cinfo, &rp, 1);
     uint8_t* dst = pixels->data() + static_cast<size_t>(y) * w * 4;
     for (unsigned x = 0; x < w; ++x) {

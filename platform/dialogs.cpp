@@ -49,6 +49,7 @@ struct Dialogs {
   };
   std::deque<Ready> ready;           // answers to deliver in the next dialog event
   int next = 1;
+  int forced = -1;  // tests: 1 shows real dialogs, 0 never does, -1 decides by the display
 };
 Dialogs& d() {
   static Dialogs x;
@@ -58,6 +59,7 @@ Dialogs& d() {
 // A real display: SDL's video runs on a driver that shows windows, and the desktop
 // session is reachable for the dialog program.
 bool interactive() {
+  if (d().forced >= 0) return d().forced == 1;
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
   const char* drv = SDL_GetCurrentVideoDriver();
   if (!drv) return false;
@@ -283,13 +285,17 @@ void dialog_deliver_async() {
   }
 }
 
+void dialog_force_interactive(int on) { d().forced = on; }
+
 void dialog_reset() {
   for (auto& r : d().running) {
     ::kill(r.child.pid, SIGTERM);
     int status;
     poll_child(r.child, true, status);
   }
+  int forced = d().forced;
   d() = Dialogs{};
+  d().forced = forced;
 }
 
 double gallery_has_permission() { return 0; }

@@ -20,6 +20,9 @@ void dialog_queue_string(const std::string& answer, bool ok = true);
 void dialog_deliver_async();
 /// Forgets queued answers and closes open dialogs (a fresh engine in tests).
 void dialog_reset();
+/// Tests: 1 runs the dialog programs even without a display, 0 never does, -1 (the
+/// default) decides by the display.
+void dialog_force_interactive(int on);
 
 /// One entry of an open-file filter: a display name and its patterns.
 struct FileFilter {

@@ -13,6 +13,7 @@ packages=(
   librsvg2-bin
   libegl-mesa0 libgl1-mesa-dri libegl-dev
   clang libclang-rt-14-dev
+  zenity
 )
 
 missing=()

@@ -71,6 +71,17 @@ class Collector : public webm::Callback {
   std::vector<Track> tracks;
   std::vector<Packet> packets;
   size_t bytes = 0;
+  uint64_t file_size = 0;
+
+  // An element that claims to reach past the end of the file is refused before the
+  // parser makes room for it: a cut-off or corrupt file, never a huge allocation.
+  webm::Status OnElementBegin(const webm::ElementMetadata& m, webm::Action* a) override {
+    *a = webm::Action::kRead;
+    if (m.size != webm::kUnknownElementSize && m.position != webm::kUnknownElementPosition &&
+        (m.size > file_size || m.position + m.header_size + m.size > file_size))
+      return webm::Status(webm::Status::kInvalidElementSize);
+    return ok();
+  }
 
   webm::Status OnInfo(const webm::ElementMetadata&, const webm::Info& info) override {
     if (info.timecode_scale.value() > 0) scale = info.timecode_scale.value();
@@ -291,6 +302,7 @@ bool WebmClip::open_memory(const uint8_t* data, size_t size) {
 
 bool WebmClip::parse(const uint8_t* data, size_t size) {
   Collector c;
+  c.file_size = size;
   SpanReader reader(data, size);
   webm::WebmParser parser;
   webm::Status s = parser.Feed(&c, &reader);

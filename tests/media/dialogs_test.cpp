@@ -1,11 +1,16 @@
 // Dialog answers reach the asynchronous dialog event; the open-file filter is read as
 // name and pattern pairs; the touch-device extensions are do-nothing stubs.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "io/files.h"
 #include "platform/dialogs.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 using namespace mv;
 
@@ -116,6 +121,81 @@ TEST(TouchStubs, ReturnZeroOrEmpty) {
   EXPECT_EQ(web_view_close(), "");
   EXPECT_EQ(ex_device_vibrate(60), 0);
   EXPECT_EQ(ex_device_vibration_supported(), 0);
+}
+
+}  // namespace
+
+// ---- The dialog program, played by a stand-in "zenity" on PATH ----
+
+namespace {
+
+class DialogProgram : public Dialogs {
+ protected:
+  mvtest::TempDir bin;
+  std::string old_path;
+  void SetUp() override {
+    Dialogs::SetUp();
+    old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin.dir() + ":" + old_path).c_str(), 1);
+    dialog_force_interactive(1);
+  }
+  void TearDown() override {
+    dialog_reset();
+    dialog_force_interactive(-1);
+    setenv("PATH", old_path.c_str(), 1);
+    Dialogs::TearDown();
+  }
+  // The stand-in writes its arguments, one a line, then answers `out` with `status`.
+  void program(const std::string& out, int status) {
+    bin.write("zenity", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + bin.path("args") + "\"\nprintf '" + out +
+                            "'\nexit " + std::to_string(status) + "\n");
+    std::filesystem::permissions(bin.path("zenity"), std::filesystem::perms::owner_all);
+  }
+  void wait_for_answers(size_t n) {
+    for (int i = 0; i < 5000 && g_answers.size() < n; ++i) {
+      steps(1);
+      ::usleep(1000);
+    }
+  }
+};
+
+TEST_F(DialogProgram, TheOpenFileDialogRunsWithAnArgumentVector) {
+  program("/home/player/my picture.png\\n", 0);
+  std::string got = get_open_filename("Pictures|*.png;*.jpg", "x; rm -rf ~ $(reboot)");
+  EXPECT_EQ(got, "/home/player/my picture.png");
+  EXPECT_EQ(bin.read("args"),
+            "--file-selection\n--title=Open\n--filename=x; rm -rf ~ $(reboot)\n--file-filter=Pictures | *.png *.jpg\n");
+  EXPECT_EQ(resolve_read_path(got), got);
+  program("/somewhere/else.png\\n", 1);  // cancelled
+  EXPECT_EQ(get_open_filename("Pictures|*.png", ""), "");
+}
+
+TEST_F(DialogProgram, TheTextEntryAnswersThroughTheAsyncEvent) {
+  program("12\\n", 0);
+  int id = get_string_async("Forza l'estrazione di questo numero:", "1");
+  wait_for_answers(1);
+  ASSERT_EQ(g_answers.size(), 1u);
+  EXPECT_EQ(g_answers[0].id, id);
+  EXPECT_TRUE(g_answers[0].status);
+  EXPECT_EQ(g_answers[0].result, "12");
+  EXPECT_EQ(bin.read("args"), "--entry\n--title=\n--text=Forza l'estrazione di questo numero:\n--entry-text=1\n");
+  program("ignored\\n", 1);
+  int cancelled = get_string_async("prompt", "");
+  wait_for_answers(2);
+  ASSERT_EQ(g_answers.size(), 2u);
+  EXPECT_EQ(g_answers[1].id, cancelled);
+  EXPECT_FALSE(g_answers[1].status);
+  EXPECT_EQ(g_answers[1].result, "");
+}
+
+TEST_F(DialogProgram, NoDialogProgramMeansCancel) {
+  setenv("PATH", bin.dir().c_str(), 1);  // neither zenity nor kdialog
+  EXPECT_EQ(get_open_filename("*.png|*.png", ""), "");
+  int id = get_string_async("prompt", "");
+  steps(1);
+  ASSERT_EQ(g_answers.size(), 1u);
+  EXPECT_EQ(g_answers[0].id, id);
+  EXPECT_FALSE(g_answers[0].status);
 }
 
 }  // namespace
