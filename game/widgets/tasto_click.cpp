@@ -171,8 +171,9 @@ void onboarding(Tasto& b) {
   }
   if (b.text == t::kSelectImage) {
     if (os_type() == os_windows || os_type() == os_macosx) {
-      // The system's open-file dialog cannot show over a full-screen window.
-      b.fullscreen_before = window_get_fullscreen();
+      // The system's open-file dialog cannot show over a full-screen window. A second
+      // click before the dialog keeps the state of the first.
+      if (!b.import_pending) b.fullscreen_before = window_get_fullscreen();
       b.import_pending = true;
       window_set_fullscreen(false);
       b.alarm[1] = 10;

@@ -170,6 +170,14 @@ TEST_F(AvatarImportTest, SkipWhileTheImportWaitsGivesFullScreenBack) {
   EXPECT_TRUE(mv::window_get_fullscreen());
 }
 
+TEST_F(AvatarImportTest, SecondClickBeforeTheDialogStillGivesFullScreenBack) {
+  press(*select);
+  steps(3);
+  press(*select);
+  steps(10);
+  EXPECT_TRUE(mv::window_get_fullscreen());
+}
+
 TEST_F(AvatarImportTest, WindowedPlayerStaysWindowed) {
   mv::window_set_fullscreen(false);
   import("");
