@@ -10,6 +10,7 @@
 #include "engine/maths.h"
 #include "engine/strings.h"
 #include "flow_fixture.h"
+#include "game/widgets/input_text_mask.h"
 #include "game/widgets/texts.h"
 
 using namespace flowtest;
@@ -216,4 +217,38 @@ TEST_F(OnboardingTest, CreditsRollEndsWithARestart) {
   step();
   EXPECT_DOUBLE_EQ(mv::the<game::Ctrl>()._current_year, 2030);
   EXPECT_EQ(engine().count(game::ruota), 1);
+}
+
+TEST_F(OnboardingTest, NicknameLayoutFollowsTheSystem) {
+  struct Case {
+    int os;
+    double field_x, field_y, done_x, done_y, text_y;
+  };
+  const Case cases[] = {{mv::os_windows, 774, 500, 924, 650, 326},
+                        {mv::os_macosx, 774, 500, 924, 650, 326},
+                        {mv::os_android, 624, 350, 1259, 335, 176},
+                        {mv::os_ios, 624, 350, 1259, 335, 176}};
+  const int os_before = mv::os_type(), device_before = mv::os_device();
+  struct Restore {
+    int os, device;
+    ~Restore() { mv::set_os_override(os, device); }
+  } restore{os_before, device_before};
+  for (const Case& cs : cases) {
+    SetUp();
+    mv::set_os_override(cs.os, device_before);
+    engine().start();
+    steps(898);
+    auto& field = mv::the<game::InputTextMask>();
+    EXPECT_DOUBLE_EQ(field.x, cs.field_x) << "os " << cs.os;
+    EXPECT_DOUBLE_EQ(field.y, cs.field_y) << "os " << cs.os;
+    game::Tasto* done = mv::first<game::Tasto>();
+    ASSERT_NE(done, nullptr);
+    EXPECT_DOUBLE_EQ(done->x, cs.done_x) << "os " << cs.os;
+    EXPECT_DOUBLE_EQ(done->y, cs.done_y) << "os " << cs.os;
+    const mv::DrawRecord* r = nullptr;
+    for (const auto& d : mv::draw_records())
+      if (d.text == "Hello, who are you? Type your nickname") r = &d;
+    ASSERT_NE(r, nullptr);
+    EXPECT_DOUBLE_EQ(r->y, cs.text_y) << "os " << cs.os;
+  }
 }
