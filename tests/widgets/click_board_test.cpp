@@ -162,7 +162,9 @@ TEST_F(QuizClickTest, RightAnswerIsGreenAndLeavesTheOthers) {
   EXPECT_EQ(globals().testo_popup, "Great job Ada, the sea level hasn't risen!");
   EXPECT_TRUE(mv::audio_is_playing(1));
   for (Tasto* b : a)
-    if (b != right) EXPECT_EQ(b->color, marrone);
+    if (b != right) {
+      EXPECT_EQ(b->color, marrone);
+    }
 }
 
 TEST_F(BoardClickTest, WatchedVideoEndsTheClipAndGoesToItsQuestion) {

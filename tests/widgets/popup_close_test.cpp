@@ -72,7 +72,9 @@ TEST_F(PopUpCloseTest, BonusExplanationAndRisesPassTheTurnToTheNextOpponent) {
     EXPECT_EQ(c.alarm[2], -1) << cs.name;  // no explanation
     EXPECT_EQ(c.livello_mare_giocatore[k], level + p.lvm) << cs.name;
     EXPECT_EQ(c.incremento_mare_giocatore[k], p.lvm) << cs.name;
-    if (k != 1) EXPECT_EQ(c.livello_mare_giocatore[1], human) << cs.name;
+    if (k != 1) {
+      EXPECT_EQ(c.livello_mare_giocatore[1], human) << cs.name;
+    }
     const std::string place = c.loc_giocatore[k];
     const std::string expected = p.lvm == 0
         ? "In " + place + " the sea level has not risen"
@@ -152,7 +154,7 @@ TEST_F(WalkCloseTest, StoryTextsAskForTheNextOne) {
 }
 
 TEST_F(WalkCloseTest, AnswerResultAsksForTheExplanationWhichThenUnfreezes) {
-  for (const std::string result : {std::string("Well done Ada, the sea level won't rise for a while"),
+  for (const std::string& result : {std::string("Well done Ada, the sea level won't rise for a while"),
                                    std::string("Man, the sea level is going to rise a lot!")}) {
     pp->alarm[2] = -1;
     globals().testo_popup = result;

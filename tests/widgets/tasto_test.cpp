@@ -44,7 +44,9 @@ TEST_F(TastoTest, FadesInOver100Frames) {
   b.image_alpha = 0;
   steps(1);
   for (const auto& r : mv::draw_records())
-    if (r.kind == mv::DrawRecord::Kind::text) EXPECT_EQ(r.alpha, 0);
+    if (r.kind == mv::DrawRecord::Kind::text) {
+      EXPECT_EQ(r.alpha, 0);
+    }
   steps(98);
   EXPECT_LT(b.image_alpha, 1 - 1e-5);
   steps(1);

@@ -162,7 +162,9 @@ TEST_F(MuteIconTest, GrowsWhileTheGainIsZeroAndShrinksOtherwise) {
                         Case{0.5, false}}) {
     mv::audio_master_gain(c.gain);
     steps(14);
-    if (c.shown) EXPECT_LT(icon.image_xscale, 0.15 - 1e-6) << c.gain;
+    if (c.shown) {
+      EXPECT_LT(icon.image_xscale, 0.15 - 1e-6) << c.gain;
+    }
     steps(1);
     EXPECT_NEAR(icon.image_xscale, c.shown ? 0.15 : 0, 1e-5) << c.gain;
     EXPECT_EQ(icon.image_yscale, icon.image_xscale);
