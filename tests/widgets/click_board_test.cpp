@@ -264,6 +264,22 @@ TEST_F(BoardClickTest, QuitQuestionNoRestoresThePauseOfTheMiniGame) {
   }
 }
 
+// The factory's clock stops while the quit question freezes it; "No" starts it again.
+TEST_F(BoardClickTest, QuitQuestionNoRestartsTheFactorysClock) {
+  board();
+  enter(rm_factory);
+  CtrlFabbrica& f = mv::create_on_layer<CtrlFabbrica>(0, 0, "Instances");
+  globals().testo_popup = std::string(t::kFactoryGoodLuck);  // the tutorial is over
+  globals().pausa = 0;
+  mv::first<Ctrl>()->open_quit_question();
+  EXPECT_EQ(globals().pausa, 1);
+  steps(1);
+  f.alarm[2] = -1;  // the monthly tick found the factory frozen and did not re-arm
+  press(*buttons(t::kNo)[0]);
+  EXPECT_EQ(globals().pausa, 0);
+  EXPECT_EQ(f.alarm[2], 60);
+}
+
 // A question that opens over the quit question answers for itself: its "Yes" hires and
 // does not end the game.
 TEST_F(BoardClickTest, AnswerUnderAStackedQuitQuestionActsForItsOwnPopUp) {
