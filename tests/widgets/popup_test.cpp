@@ -186,6 +186,17 @@ TEST_F(PopUpTest, FadesInToThreeQuartersWithOpaqueText) {
   EXPECT_NEAR(p.image_alpha, 0.75, 1e-5);
 }
 
+TEST_F(PopUpTest, OnlyTheCreditsWrapWider) {
+  enter(rm_game);
+  PopUp& credits = popup(Ctrl::credits_menu_text());
+  credits.tasto_ok_da_creare = 0;
+  credits.opzioni = 1;
+  PopUp& other = popup("In Venice, IT the sea level has risen by 3%", 340);
+  steps(1);
+  EXPECT_EQ(credits.w, 1800);
+  EXPECT_EQ(other.w, 1200);
+}
+
 TEST_F(PopUpTest, WinIsGreenWithRaysAndLoseIsRed) {
   enter(rm_game);
   popup(t::kWin, 350);
