@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "audio/mixer.h"
@@ -51,19 +52,27 @@ std::string asset_path(const SoundAsset& a) {
 }
 
 // The sound of an asset: its length always, its samples once a device can play them.
-const Loaded* load(int index) {
+// Called on the game's thread; files are read outside the lock, so the device's
+// callback never waits for a decode.
+std::optional<SoundSource> load(int index) {
   const SoundAsset* a = sound_asset(index);
   Audio& s = au();
   if (!a || !a->present || a->file.empty()) {
     if (s.reported.insert("#" + std::to_string(index)).second)
       show_debug_message("audio: there is no sound " + std::to_string(index));
-    return nullptr;
+    return std::nullopt;
   }
   std::string path = asset_path(*a);
-  Loaded& l = s.loaded[index];
   bool want_samples = s.device != 0 && !a->stream;
-  if (l.path == path && (!l.ok || !want_samples || l.src.pcm)) return l.ok ? &l : nullptr;
-  l = Loaded{};
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock);
+    auto it = s.loaded.find(index);
+    if (it != s.loaded.end()) {
+      const Loaded& l = it->second;
+      if (l.path == path && (!l.ok || !want_samples || l.src.pcm)) return l.ok ? std::optional(l.src) : std::nullopt;
+    }
+  }
+  Loaded l;
   l.path = path;
   if (want_samples) {
     auto pcm = ogg_decode(path);
@@ -80,7 +89,10 @@ const Loaded* load(int index) {
   }
   if (!l.ok && s.reported.insert(path).second)
     show_debug_message("audio: cannot read sound " + std::to_string(index) + " (" + path + ")");
-  return l.ok ? &l : nullptr;
+  std::optional<SoundSource> out = l.ok ? std::optional(l.src) : std::nullopt;
+  std::lock_guard<std::recursive_mutex> g(s.lock);
+  s.loaded[index] = std::move(l);
+  return out;
 }
 
 void callback(void*, Uint8* stream, int len) {
@@ -107,12 +119,12 @@ const bool kRestartHook = [] {
 
 int audio_play_sound(int sound, double priority, bool loop) {
   if (sound < 0 || sound >= kFirstVoiceId) return -1;
-  std::lock_guard<std::recursive_mutex> g(au().lock);
-  const Loaded* l = load(sound);
+  auto src = load(sound);
   // A sound that cannot be read (no such asset, a missing or broken file) plays as
   // silence until it is stopped, so the game's view of what plays stays whole.
   SoundSource none{kMixRate, 1, -1, nullptr, ""};
-  return au().mixer.play(sound, l ? l->src : none, priority, loop, asset_gain(sound));
+  std::lock_guard<std::recursive_mutex> g(au().lock);
+  return au().mixer.play(sound, src ? *src : none, priority, loop, asset_gain(sound));
 }
 
 int audio_play_pcm(std::shared_ptr<const Pcm> pcm, double priority) {
@@ -163,13 +175,13 @@ double audio_sound_get_pitch(int what) {
   return au().mixer.pitch(what);
 }
 double audio_sound_length(int what) {
-  std::lock_guard<std::recursive_mutex> g(au().lock);
   if (what >= kFirstVoiceId) {
+    std::lock_guard<std::recursive_mutex> g(au().lock);
     const Mixer::Voice* v = au().mixer.voice(what);
     return v && v->src.rate > 0 && v->src.frames > 0 ? static_cast<double>(v->src.frames) / v->src.rate : 0;
   }
-  const Loaded* l = load(what);
-  return l && l->src.rate > 0 ? static_cast<double>(l->src.frames) / l->src.rate : 0;
+  auto src = load(what);
+  return src && src->rate > 0 && src->frames > 0 ? static_cast<double>(src->frames) / src->rate : 0;
 }
 double audio_sound_get_track_position(int what) {
   std::lock_guard<std::recursive_mutex> g(au().lock);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio.h"
 #include "engine/assets.h"
 #include "engine/collision.h"
 #include "engine/ds.h"
@@ -13,7 +14,10 @@
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "gfx/draw.h"
+#include "io/files.h"
+#include "platform/dialogs.h"
 #include "platform/input.h"
+#include "video/video.h"
 #include "platform/system.h"
 
 namespace mvtest {
@@ -64,7 +68,8 @@ inline void add_box_sprite(int index, int w, int h, int xorigin = 0, int yorigin
 }
 
 /// Resets every engine-wide state a test can touch: the object table, the engine,
-/// input, data structures, random generator, asset tables, operating system override.
+/// input, data structures, random generator, asset tables, operating system override,
+/// sounds, clips, buffers and dialogs.
 inline void reset_engine_state() {
   mv::clear_registry();
   mv::Engine::reset();
@@ -75,6 +80,10 @@ inline void reset_engine_state() {
   mv::assets() = mv::AssetTables{};
   mv::collision_masks_clear();
   mv::set_os_override(-2, -2);
+  mv::audio_reset();
+  mv::video_reset();
+  mv::buffer_reset();
+  mv::dialog_reset();
   mv::draw_record_enable(true);
 }
 
