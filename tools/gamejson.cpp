@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
       while (std::getline(in, line))
         if (!line.empty()) sprites.push_back(tools::read_json(line));
     }
-    each_indexed(sprites, "sprite", "sprite list", [](const json&, int) {});
+    std::set<int> sprite_indices;
+    each_indexed(sprites, "sprite", "sprite list", [&](const json&, int i) { sprite_indices.insert(i); });
     game["sprites"] = sprites;
 
     json sounds = json::array();
@@ -122,6 +123,16 @@ int main(int argc, char** argv) {
       const std::string src = (assets / rel).string();
       json r = tools::read_json(src);
       check_room(r, src);
+      // Pictures that a room's layers draw must be in the sprite list.
+      for (const json& l : r["layers"]) {
+        std::vector<int> refs;
+        if (l.contains("sprite")) refs.push_back(l["sprite"].get<int>());
+        for (const json& a : l.value("sprites", json::array())) refs.push_back(a.at("sprite").get<int>());
+        for (int ref : refs)
+          if (ref >= 0 && !sprite_indices.count(ref))
+            tools::fail(src, "layer \"" + l["name"].get<std::string>() + "\" draws sprite " + std::to_string(ref) +
+                                 ", which the sprite list does not have");
+      }
       int idx = r["index"].get<int>();
       if (room_files.count(idx)) tools::fail(src, "room index " + std::to_string(idx) + " is also used by " + room_files[idx]);
       if (!room_names.insert(r["name"].get<std::string>()).second) tools::fail(src, "another room has the same name");

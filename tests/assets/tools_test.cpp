@@ -118,6 +118,9 @@ TEST(GameJsonTool, RejectsRoomsTheGameCannotUse) {
           {"name": "tasti_quiz", "depth": 2, "kind": "tiles"}]})",
        "unknown kind 'tiles'"},
       {R"({"index": 0, "name": "r", "width": 10, )", "not valid JSON"},
+      {R"({"index": 0, "name": "r", "width": 10, "height": 10, "layers": [{"name": "oltre_sopra", "depth": 1},
+          {"name": "tasti_quiz", "depth": 2}, {"name": "Background", "depth": 3, "kind": "background", "sprite": 9}]})",
+       "draws sprite 9, which the sprite list does not have"},
   };
   write(dir / "frags.txt", "\n");
   write(dir / "assets/manifest.json", R"({"rooms": ["rooms/r.json"], "room_order": [0]})");
