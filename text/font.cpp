@@ -111,14 +111,20 @@ int font_resolve(int index) {
   Fonts& f = fonts();
   if (index >= 0 && (f.registered.count(index) || font_asset(index))) return index;
   if (index != -1) return -1;
+  // No font set: the smallest font of the data file (the lowest index among equals), as
+  // the engine's default font is a small one.
   int best = -1;
-  if (!f.registered.empty()) best = f.registered.begin()->first;
+  double best_size = 0;
+  auto consider = [&](int i, double size) {
+    if (best < 0 || size < best_size || (size == best_size && i < best)) {
+      best = i;
+      best_size = size;
+    }
+  };
+  for (auto& [i, font] : f.registered) consider(i, font->size);
   auto& v = assets().fonts;
   for (size_t i = 0; i < v.size(); ++i)
-    if (v[i].present) {
-      if (best < 0 || static_cast<int>(i) < best) best = static_cast<int>(i);
-      break;
-    }
+    if (v[i].present) consider(static_cast<int>(i), v[i].size);
   return best;
 }
 

@@ -36,7 +36,7 @@ bool font_parse(const std::string& json_text, Font& out, std::string& error);
 
 /// The font of a font asset, loaded on first use; nullptr when the asset is missing or its
 /// description cannot be read (reported once). Font -1 (none set) uses the data folder's
-/// font with the lowest index.
+/// smallest font.
 const Font* font_get(int index);
 /// The font index that `font_get` really uses for `index` (-1 when none).
 int font_resolve(int index);
