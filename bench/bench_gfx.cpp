@@ -130,6 +130,7 @@ void BM_BenchScene(benchmark::State& state) {
   state.counters["triangles"] = s.triangles;
   sprite_delete(spr);
   text::fonts_reset();
+  gfx::gl_stop_offscreen();  // the benchmarks after this one measure without drawing
 }
 BENCHMARK(BM_BenchScene)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -149,5 +150,57 @@ void BM_WrappedParagraphLayout(benchmark::State& state) {
   text::fonts_reset();
 }
 BENCHMARK(BM_WrappedParagraphLayout);
+
+}  // namespace
+
+#include "engine/runtime.h"
+#include "game/objects.h"
+#include "io/datafile.h"
+#include "io/files.h"
+
+namespace {
+
+// The board screen of the real data folder (room 7), stepped and drawn as the window does.
+void BM_BoardFrame(benchmark::State& state) {
+  std::error_code ec;
+  auto data = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "data";
+  if (ec || !std::filesystem::exists(data / "game.json")) {
+    state.SkipWithError("no data folder beside the benchmark");
+    return;
+  }
+  if (!start_gl(state)) return;
+  game::register_game();
+  load_data_folder(data.string());
+  auto save = std::filesystem::temp_directory_path() / ("mv_bench_save_" + std::to_string(getpid()));
+  std::filesystem::create_directories(save);
+  set_file_roots(data.string() + "/", save.string() + "/");
+  Engine::reset();
+  load_data_folder(data.string());
+  Engine& e = Engine::get();
+  e.start(7);
+  auto one_frame = [&] {
+    e.step();
+    gfx::gl_present(64, 64);
+    gfx::gl_finish();
+  };
+  for (auto _ : state) {
+    for (int i = 0; i < 30; ++i) one_frame();
+    std::vector<double> ms;
+    for (int i = 0; i < 300; ++i) {
+      auto a = std::chrono::steady_clock::now();
+      one_frame();
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.SetIterationTime(ms[ms.size() / 2] / 1000.0);
+  }
+  GfxFrameStats s = gfx_frame_stats();
+  state.counters["draw_calls"] = s.draw_calls;
+  state.counters["target_switches"] = s.target_switches;
+  state.counters["room"] = e.room();
+  std::filesystem::remove_all(save, ec);
+  gfx::gl_stop_offscreen();
+}
+BENCHMARK(BM_BoardFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
