@@ -123,8 +123,16 @@ int audio_play_sound(int sound, double priority, bool loop) {
   // A sound that cannot be read (no such asset, a missing or broken file) plays as
   // silence until it is stopped, so the game's view of what plays stays whole.
   SoundSource none{kMixRate, 1, -1, nullptr, ""};
+  // Music heard through a device gets its decoder here rather than in the callback.
+  std::unique_ptr<OggStream> stream;
+  if (src && au().device && !src->stream_path.empty()) {
+    stream = std::make_unique<OggStream>();
+    if (!stream->open(src->stream_path)) stream.reset();
+  }
   std::lock_guard<std::recursive_mutex> g(au().lock);
-  return au().mixer.play(sound, src ? *src : none, priority, loop, asset_gain(sound));
+  int id = au().mixer.play(sound, src ? *src : none, priority, loop, asset_gain(sound));
+  if (id >= 0 && stream) au().mixer.attach_stream(id, std::move(stream));
+  return id;
 }
 
 int audio_play_pcm(std::shared_ptr<const Pcm> pcm, double priority) {

@@ -52,6 +52,16 @@ const Mixer::Voice* Mixer::voice(int id) const {
   return nullptr;
 }
 
+void Mixer::attach_stream(int id, std::unique_ptr<OggStream> stream) {
+  for (auto& v : voices_)
+    if (v->id == id && !v->stream && stream && stream->channels() == v->src.channels) {
+      v->stream = std::move(stream);
+      v->window.clear();
+      v->window_start = 0;
+      return;
+    }
+}
+
 int Mixer::play(int asset_index, const SoundSource& src, double priority, bool loop, double asset_default_gain) {
   if (static_cast<int>(voices_.size()) >= limit_) {
     // Every voice is taken: the new sound replaces the one of lowest priority (the

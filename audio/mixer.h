@@ -70,6 +70,8 @@ class Mixer {
   double pitch(int what) const;
   double position(int what) const;  // seconds
   const Voice* voice(int id) const;
+  /// Gives a streamed voice its decoder, opened on the game's thread.
+  void attach_stream(int id, std::unique_ptr<OggStream> stream);
   void set_voice_limit(int n) { limit_ = n < 1 ? 1 : n; }
   void set_master(double g) { master_ = g; }
   double master() const { return master_; }

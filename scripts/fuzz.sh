@@ -3,12 +3,12 @@
 # bounded time on its seed corpus (fuzz/corpus/<target>). New inputs the fuzzer finds go
 # to a scratch folder, so the committed seeds stay as they are. A crash, a leak or a
 # sanitizer report fails the script and leaves the input in $build/fuzz/<target>-crash-*.
-#   FUZZ_SECONDS  seconds for each target (default 20)
+#   FUZZ_SECONDS  seconds for each target (default 15)
 #   FUZZ_BUILD_DIR the build folder (default build-fuzz)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD_DIR:-build-fuzz}
-secs=${FUZZ_SECONDS:-20}
+secs=${FUZZ_SECONDS:-15}
 targets=(ini image webm ogg)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

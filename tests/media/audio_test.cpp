@@ -1,8 +1,11 @@
 // The mixer on the step clock (no sound device): what plays and for how long, fades,
 // pitch, asset-level settings and their reset on restart, priorities; and the same
 // mixer rendering samples as it does for a device.
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -292,6 +295,44 @@ TEST(MixerSamples, ASilentStartKeepsTheSameClock) {
     silent.render(nullptr, kStepFrames);
   }
   EXPECT_NEAR(heard.position(a), silent.position(b), 1e-9);
+}
+
+}  // namespace
+
+// ---- Through a device: SDL's dummy driver, which pulls samples as a sound card does ----
+
+namespace {
+
+class AudioDevice : public Audio {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::SetUp();
+  }
+  void TearDown() override {
+    audio_close_device();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unsetenv("SDL_AUDIODRIVER");
+    Audio::TearDown();
+  }
+};
+
+TEST_F(AudioDevice, TheDeviceDrivesTheMixerAndTheStepClockTakesOverWhenItCloses) {
+  ASSERT_TRUE(audio_open_device());
+  EXPECT_TRUE(audio_device_active());
+  int effect = audio_play_sound(21, 1, true);
+  int music = audio_play_sound(6, 1, true);
+  // The device's thread moves both on, whatever the steps do (bounded wait).
+  for (int i = 0; i < 400 && (audio_sound_get_track_position(effect) == 0 || audio_sound_get_track_position(music) == 0); ++i)
+    SDL_Delay(5);
+  EXPECT_GT(audio_sound_get_track_position(effect), 0);
+  EXPECT_GT(audio_sound_get_track_position(music), 0);
+  audio_close_device();
+  EXPECT_FALSE(audio_device_active());
+  double at = audio_sound_get_track_position(effect);
+  steps(6);
+  EXPECT_NEAR(audio_sound_get_track_position(effect), std::fmod(at + 0.1, 1.0), 1e-6);
+  EXPECT_TRUE(audio_is_playing(music));
 }
 
 }  // namespace
