@@ -256,6 +256,7 @@ int main(int argc, char** argv) {
 
   mvtools::WebmWriter webm;
   const std::string tmp = out + ".tmp";
+  if (std::filesystem::path(out).has_parent_path()) std::filesystem::create_directories(std::filesystem::path(out).parent_path());
   if (!webm.open(tmp, kW, kH, kFps)) tools::fail(out, "the WebM writer refused the clip's size");
   auto drain = [&] {
     vpx_codec_iter_t it = nullptr;
