@@ -277,7 +277,7 @@ void apply_script_event(const ScriptEvent& e) {
 std::string trace_line() {
   Engine& e = Engine::get();
   nlohmann::ordered_json j;
-  j["step"] = e.steps();
+  j["step"] = e.stats.step;  // the number of the step that just ran, as scripts count
   j["room"] = e.room();
   nlohmann::ordered_json texts = nlohmann::ordered_json::array();
   for (const DrawRecord& r : draw_records()) {
@@ -324,11 +324,34 @@ static std::string save_folder() {
   return p.string() + "/";
 }
 
+// Every object a room places and every creation-code key it names must exist: a data
+// folder that does not fit the program fails before the first step, naming the room.
+static void check_rooms() {
+  Engine& e = Engine::get();
+  for (const RoomDef& r : e.rooms()) {
+    std::string where = "room " + std::to_string(r.index) + " (" + r.name + ")";
+    if (!r.creation_code.empty() && !creation_code(r.creation_code))
+      throw std::runtime_error(where + ": unknown creation code '" + r.creation_code + "'");
+    for (const LayerDef& l : r.layers) {
+      for (size_t k = 0; k < l.instances.size(); ++k) {
+        const PlacedInstance& p = l.instances[k];
+        std::string at = where + ", layer \"" + l.name + "\", instance " + std::to_string(k + 1);
+        if (!object_get(p.object))
+          throw std::runtime_error(at + ": unknown object index " + std::to_string(p.object));
+        if (!p.creation_code.empty() && !creation_code(p.creation_code))
+          throw std::runtime_error(at + ": unknown creation code '" + p.creation_code + "'");
+      }
+    }
+  }
+  if (e.room_order().empty()) throw std::runtime_error("the data folder's room_order is empty");
+}
+
 int run(const RunOptions& opts) {
   apply_os(opts.os);
   if (opts.seed) random_fix_seed(*opts.seed);
   std::string data = opts.data_dir.empty() ? default_data_dir() : opts.data_dir;
   load_data_folder(data);
+  check_rooms();
   set_file_roots(data + "/", save_folder());
   if (!opts.headless) {
     audio_open_device();  // without one, sound runs silent on the step clock

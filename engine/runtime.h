@@ -56,6 +56,7 @@ class Engine {
   void set_rooms(std::vector<RoomDef> rooms, std::vector<int> order);
   const RoomDef* room_def(int index) const;
   const std::vector<int>& room_order() const { return room_order_; }
+  const std::vector<RoomDef>& rooms() const { return rooms_; }
 
   /// Enters the first room of the room order (or `room`), running its start events.
   void start(int room = -1);

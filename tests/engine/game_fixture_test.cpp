@@ -12,7 +12,7 @@ TEST_F(GameFixture, StartsInTheFirstRoomOfTheOrderAndSteps) {
   EXPECT_EQ(room(), engine().room_order().front());
   step(3);
   EXPECT_EQ(steps_run(), 3u);
-  EXPECT_NE(trace().find("\"step\":3"), std::string::npos);
+  EXPECT_NE(trace().find("\"step\":2"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+// The headless runner: options, the script format, and scripted runs of the built
+// program over a small fixture data folder, good and broken.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/runner.h"
+#include "platform/input.h"
+#include "support/engine_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace mv;
+
+namespace {
+
+const std::string kProgram = MV_BINARY_DIR "/marivelle";
+const std::string kFixture = MV_SOURCE_DIR "/tests/fixtures/runner";
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct Outcome {
+  bool exited = false;  // ended by itself (not a signal, not the time limit)
+  int status = -1;
+  std::string err;
+};
+
+// Runs the program with a time limit, so a hang fails the test instead of stalling it.
+Outcome run_program(const std::string& args, const fs::path& work) {
+  std::string err = (work / "stderr.txt").string();
+  std::string cmd = "timeout 60 " + kProgram + " " + args + " >/dev/null 2>" + err;
+  int rc = std::system(cmd.c_str());
+  Outcome o;
+  if (WIFEXITED(rc)) {
+    o.status = WEXITSTATUS(rc);
+    o.exited = o.status != 124 && o.status < 128;
+  }
+  o.err = read_file(err);
+  return o;
+}
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = fs::temp_directory_path() /
+            ("mv-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+  }
+  void TearDown() override { fs::remove_all(work_); }
+  // A copy of the fixture data folder to break.
+  fs::path copy_fixture() {
+    fs::path d = work_ / "data";
+    fs::copy(kFixture, d, fs::copy_options::recursive);
+    return d;
+  }
+  void write(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary) << text;
+  }
+  fs::path work_;
+};
+
+TEST_F(Runner, ScriptedHeadlessRunWritesOneTraceLinePerStep) {
+  fs::path trace = work_ / "trace.jsonl";
+  Outcome o = run_program("--headless --seed 3 --steps 12 --data " + kFixture + " --script " + kFixture +
+                              "/script.txt --trace " + trace.string(),
+                          work_);
+  ASSERT_TRUE(o.exited) << o.err;
+  EXPECT_EQ(o.status, 0) << o.err;
+  std::istringstream lines(read_file(trace));
+  std::string line;
+  int n = 0;
+  while (std::getline(lines, line)) {
+    auto j = nlohmann::json::parse(line);
+    EXPECT_EQ(j.at("step").get<int>(), n);
+    EXPECT_EQ(j.at("room").get<int>(), 2);  // the first room of the fixture's order
+    EXPECT_TRUE(j.at("texts").is_array());
+    EXPECT_TRUE(j.at("instances").is_object());
+    ++n;
+  }
+  EXPECT_EQ(n, 12);
+}
+
+TEST_F(Runner, BadInputGivesAClearMessageAndAFailingStatus) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> damage;  // applied to a copy of the fixture
+    std::string extra_args;
+    std::string message;                          // a part of the error
+  };
+  const Case cases[] = {
+      {"missing data folder", [](const fs::path& d) { fs::remove_all(d); }, "", "game.json: cannot be opened"},
+      {"corrupt data file", [this](const fs::path& d) { write(d / "game.json", "{\"rooms\": [1, "); }, "",
+       "game.json"},
+      {"missing room file", [](const fs::path& d) { fs::remove(d / "rooms/second.json"); }, "",
+       "rooms/second.json: cannot be opened"},
+      {"room order names no room",
+       [this](const fs::path& d) {
+         write(d / "game.json", R"({"rooms": ["rooms/first.json"], "room_order": [2, 9]})");
+       },
+       "", "room_order names room 9"},
+      {"unknown object index",
+       [this](const fs::path& d) {
+         write(d / "rooms/second.json",
+               R"({"index": 3, "name": "fixture_second", "layers": [{"name": "Instances", "instances": [{"object": 99, "x": 1, "y": 2}]}]})");
+       },
+       "", "room 3 (fixture_second), layer \"Instances\", instance 1: unknown object index 99"},
+      {"unknown creation code",
+       [this](const fs::path& d) {
+         write(d / "rooms/first.json", R"({"index": 2, "name": "fixture_first", "creation_code": "no_such_code"})");
+       },
+       "", "room 2 (fixture_first): unknown creation code 'no_such_code'"},
+      {"malformed script line",
+       [this](const fs::path& d) { write(d / "bad.txt", "0 key escape\nten key up\n"); }, "--script DATA/bad.txt",
+       "script line 2: a line starts with a step number, not 'ten'"},
+      {"unknown script command",
+       [this](const fs::path& d) { write(d / "bad.txt", "4 jump high\n"); }, "--script DATA/bad.txt",
+       "script line 1: unknown command 'jump'"},
+      {"missing script", [](const fs::path&) {}, "--script DATA/none.txt", "cannot read the script"},
+      {"unknown option", [](const fs::path&) {}, "--fly", "unknown option: --fly"},
+      {"bad step count", [](const fs::path&) {}, "--steps many", "--steps: not a whole number: many"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(work_ / "data");
+    fs::path d = copy_fixture();
+    c.damage(d);
+    std::string extra = c.extra_args;
+    if (auto p = extra.find("DATA"); p != std::string::npos) extra.replace(p, 4, d.string());
+    Outcome o = run_program("--headless --steps 5 --data " + d.string() + " " + extra, work_);
+    EXPECT_TRUE(o.exited) << c.what << ": " << o.err;
+    EXPECT_NE(o.status, 0) << c.what;
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << c.what << ": got " << o.err;
+  }
+}
+
+TEST(RunnerScript, ParsesEveryCommandAndCountsRelativeSteps) {
+  std::string err;
+  auto ev = parse_script(read_file(kFixture + "/script.txt"), err);
+  ASSERT_TRUE(ev.has_value()) << err;
+  ASSERT_EQ(ev->size(), 12u);
+  EXPECT_EQ((*ev)[2].step, 5);  // "+3" after step 2
+  EXPECT_EQ((*ev)[2].args, std::vector<std::string>{"Marco"});
+  EXPECT_EQ((*ev)[3].command, "click");  // the same step, in the file's order
+  EXPECT_EQ((*ev)[4].step, 6);          // "+1 key backspace" after the "+3"
+  EXPECT_EQ((*ev)[4].command, "key");
+  for (size_t k = 1; k < ev->size(); ++k) EXPECT_LE((*ev)[k - 1].step, (*ev)[k].step);
+}
+
+TEST(RunnerScript, MalformedLinesNameTheLine) {
+  struct Case { const char* text; const char* message; };
+  const Case cases[] = {
+      {"x key a", "script line 1: a line starts with a step number, not 'x'"},
+      {"# fine\n5", "script line 2: a command follows the step number"},
+      {"1 key", "script line 1: wrong number of arguments for 'key'"},
+      {"1 key nosuchkey", "script line 1: unknown key 'nosuchkey'"},
+      {"1 press thumb", "script line 1: unknown button 'thumb'"},
+      {"1 click 10 abc", "script line 1: coordinates must be numbers"},
+      {"1 type \"open", "script line 1: unclosed quote"},
+      {"-3 key a", "script line 1: a line starts with a step number, not '-3'"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_FALSE(parse_script(c.text, err).has_value()) << c.text;
+    EXPECT_EQ(err, c.message) << c.text;
+  }
+}
+
+TEST(RunnerScript, KeyNames) {
+  EXPECT_EQ(key_from_name("escape"), vk_escape);
+  EXPECT_EQ(key_from_name("a"), 'A');
+  EXPECT_EQ(key_from_name("7"), '7');
+  EXPECT_EQ(key_from_name("38"), vk_up);
+  EXPECT_EQ(key_from_name("nosuchkey"), -1);
+}
+
+TEST(RunnerOptions, ParseAndReject) {
+  std::string err;
+  const char* good[] = {"marivelle", "--headless", "--seed", "5", "--steps", "10", "--os", "android"};
+  auto o = parse_options(8, const_cast<char**>(good), err);
+  ASSERT_TRUE(o.has_value()) << err;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(*o->seed, 5u);
+  EXPECT_EQ(o->steps, 10);
+  EXPECT_EQ(o->os, "android");
+  const char* bad_os[] = {"marivelle", "--os", "amiga"};
+  EXPECT_FALSE(parse_options(3, const_cast<char**>(bad_os), err).has_value());
+  EXPECT_EQ(err, "--os: unknown system 'amiga'");
+  const char* missing[] = {"marivelle", "--trace"};
+  EXPECT_FALSE(parse_options(2, const_cast<char**>(missing), err).has_value());
+  EXPECT_EQ(err, "--trace needs a value");
+}
+
+}  // namespace
