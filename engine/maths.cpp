@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "engine/value.h"
@@ -24,8 +25,28 @@ Rng& rng() {
 double unit() { return static_cast<double>(rng().gen() >> 11) * (1.0 / 9007199254740992.0); }
 }  // namespace
 
-double lengthdir_x(double len, double dir) { return len * std::cos(dir * kPi / 180.0); }
-double lengthdir_y(double len, double dir) { return -len * std::sin(dir * kPi / 180.0); }
+namespace {
+// Drawing code asks lengthdir_x and lengthdir_y of the same directions in turn and frame
+// after frame (wedges, shadows drawn at fixed offsets): a small direct-mapped table of
+// recent directions keeps one sincos per direction.
+struct DirEntry {
+  double dir = 0, s = 0, c = 1;
+};
+inline const DirEntry& dir_of(double dir) {
+  static thread_local DirEntry table[512];
+  uint64_t bits;
+  std::memcpy(&bits, &dir, sizeof bits);
+  DirEntry& e = table[(bits ^ (bits >> 29) ^ (bits >> 41)) & 511];
+  if (e.dir != dir || (dir == 0 && bits != 0)) {  // -0 and NaN are computed each time
+    e.dir = dir;
+    ::sincos(dir * kPi / 180.0, &e.s, &e.c);
+  }
+  return e;
+}
+}  // namespace
+
+double lengthdir_x(double len, double dir) { return len * dir_of(dir).c; }
+double lengthdir_y(double len, double dir) { return -len * dir_of(dir).s; }
 double point_distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 double point_direction(double x1, double y1, double x2, double y2) {
   if (x1 == x2 && y1 == y2) return 0;

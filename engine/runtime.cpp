@@ -22,9 +22,10 @@ std::unique_ptr<Engine>& engine_slot() {
 
 Engine::Engine() { cameras.resize(8); }
 
-Engine& Engine::get() {
+Engine& Engine::make() {
   auto& e = engine_slot();
   if (!e) e.reset(new Engine());
+  current_ = e.get();
   return *e;
 }
 
@@ -33,24 +34,12 @@ void Engine::reset() {
   Hooks keep = e ? e->hooks : Hooks{};
   std::vector<RoomDef> rooms = e ? std::move(e->rooms_) : std::vector<RoomDef>{};
   std::vector<int> order = e ? std::move(e->room_order_) : std::vector<int>{};
+  current_ = nullptr;
   e.reset(new Engine());
+  current_ = e.get();
   e->hooks = std::move(keep);
   e->rooms_ = std::move(rooms);
   e->room_order_ = std::move(order);
-}
-
-Engine::Scope::Scope(Instance* self, Instance* other) {
-  Engine& e = Engine::get();
-  prev_self = e.self_;
-  prev_other = e.other_;
-  e.self_ = self;
-  e.other_ = other;
-}
-
-Engine::Scope::~Scope() {
-  Engine& e = Engine::get();
-  e.self_ = prev_self;
-  e.other_ = prev_other;
 }
 
 void Engine::set_rooms(std::vector<RoomDef> rooms, std::vector<int> order) {
@@ -74,17 +63,17 @@ const RoomDef& Engine::current_room() const {
 
 namespace {
 
-// Handler bits: which events a class overrides. The engine skips instances that keep
-// the base class's empty default, so an idle instance costs nothing in a phase.
-enum Handler : uint32_t {
-  h_begin_step = 1u << 0, h_alarm = 1u << 1, h_key_down = 1u << 2, h_key_pressed = 1u << 3,
-  h_key_released = 1u << 4, h_left_pressed = 1u << 5, h_global_left_pressed = 1u << 6,
-  h_global_left_released = 1u << 7, h_mouse_enter = 1u << 8, h_mouse_leave = 1u << 9,
-  h_gesture = 1u << 10, h_step = 1u << 11, h_collision = 1u << 12, h_end_step = 1u << 13,
-  h_room_start = 1u << 14, h_room_end = 1u << 15, h_draw_begin = 1u << 16, h_draw = 1u << 17,
-  h_draw_end = 1u << 18, h_draw_gui = 1u << 19, h_draw_gui_end = 1u << 20,
-  h_async_dialog = 1u << 21, h_async_social = 1u << 22, h_draw_own = 1u << 23,
-};
+using H = Engine::Handler;
+constexpr uint32_t h_begin_step = H::h_begin_step, h_alarm = H::h_alarm, h_key_down = H::h_key_down,
+                   h_key_pressed = H::h_key_pressed, h_key_released = H::h_key_released,
+                   h_left_pressed = H::h_left_pressed, h_global_left_pressed = H::h_global_left_pressed,
+                   h_global_left_released = H::h_global_left_released, h_mouse_enter = H::h_mouse_enter,
+                   h_mouse_leave = H::h_mouse_leave, h_gesture = H::h_gesture, h_step = H::h_step,
+                   h_collision = H::h_collision, h_end_step = H::h_end_step, h_room_start = H::h_room_start,
+                   h_room_end = H::h_room_end, h_draw_begin = H::h_draw_begin, h_draw = H::h_draw,
+                   h_draw_end = H::h_draw_end, h_draw_gui = H::h_draw_gui, h_draw_gui_end = H::h_draw_gui_end,
+                   h_async_dialog = H::h_async_dialog, h_async_social = H::h_async_social,
+                   h_draw_own = H::h_draw_own;
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
@@ -147,7 +136,33 @@ Instance* Engine::spawn(const ObjectDef& def, int obj, double x, double y, int l
   inst->depth = depth;
   instances_.push_back(std::move(up));
   draw_order_dirty_ = true;
+  ++instances_generation_;
   return inst;
+}
+
+const std::vector<Instance*>& Engine::phase_list(uint32_t handler_bit) {
+  int b = std::countr_zero(handler_bit);
+  auto& list = phase_lists_[b];
+  if (phase_generation_[b] != instances_generation_) {
+    phase_generation_[b] = instances_generation_;
+    list.clear();
+    for (auto& up : instances_)
+      if (up->alive_ && (up->handlers_ & handler_bit)) list.push_back(up.get());
+  }
+  return list;
+}
+
+const std::vector<Instance*>& Engine::pass_list(uint32_t handler_bit) {
+  int b = std::countr_zero(handler_bit);
+  auto& list = pass_lists_[b];
+  const auto& order = frame_draw_order();
+  if (pass_version_[b] != draw_order_version_) {
+    pass_version_[b] = draw_order_version_;
+    list.clear();
+    for (Instance* i : order)
+      if (i->handlers_ & handler_bit) list.push_back(i);
+  }
+  return list;
 }
 
 Instance* Engine::create(int obj, double x, double y, int layer_id, double depth) {
@@ -227,6 +242,16 @@ void Engine::purge() {
   for (auto& p : instances_)
     if (!p->alive_) needs_purge_ = true;
   draw_order_dirty_ = true;
+  ++instances_generation_;
+}
+
+const std::vector<Instance*>& Engine::frame_draw_order() {
+  // Within a frame the order is re-made only when instances came or went.
+  if (draw_order_dirty_ || !draw_order_checked_) {
+    draw_order_checked_ = true;
+    return draw_order();
+  }
+  return draw_order_;
 }
 
 const std::vector<Instance*>& Engine::draw_order() {
@@ -244,6 +269,7 @@ const std::vector<Instance*>& Engine::draw_order() {
     std::stable_sort(draw_order_.begin(), draw_order_.end(),
                      [](const Instance* a, const Instance* b) { return a->depth > b->depth; });
     draw_order_dirty_ = false;
+    ++draw_order_version_;
   }
   return draw_order_;
 }
@@ -447,6 +473,9 @@ void Engine::run_alarms() {
     Instance& i = *up;
     i.alarms_due_ = 0;
     if (!i.alive_) continue;
+    int armed = 0;
+    for (int n = 0; n < 12; ++n) armed |= i.alarm[n] >= 0;
+    if (!armed) continue;
     for (int n = 0; n < 12; ++n) {
       if (i.alarm[n] >= 0) {
         --i.alarm[n];
@@ -571,15 +600,35 @@ const std::vector<int>& Engine::collision_targets(int obj) {
 }
 
 void Engine::run_collisions() {
+  const auto& colliders = phase_list(h_collision);
+  if (colliders.empty()) return;
+  // The instances of each target object, gathered once per step (instances a handler
+  // creates are not met before the next step).
   const size_t n = instances_.size();
-  for (size_t k = 0; k < n; ++k) {
-    Instance* a = instances_[k].get();
-    if (!a->alive_ || !(a->handlers_ & h_collision)) continue;
-    const std::vector<int>& targets = collision_targets(a->object_index);
-    for (int target : targets) {
-      for (size_t j = 0; j < n && a->alive_; ++j) {
-        Instance* b = instances_[j].get();
-        if (b == a || !b->alive_ || !matches(*b, target)) continue;
+  auto& targets = collision_scratch_;
+  for (auto& t : targets) {
+    t.second.clear();
+    t.filled = false;
+  }
+  auto instances_of = [&](int obj) -> const std::vector<Instance*>& {
+    auto it = std::find_if(targets.begin(), targets.end(), [obj](const CollisionTargets& t) { return t.first == obj; });
+    if (it == targets.end()) it = targets.insert(targets.end(), {obj, {}, false});
+    if (!it->filled) {
+      for (size_t j = 0; j < n; ++j)
+        if (instances_[j]->alive_ && matches(*instances_[j], obj)) it->second.push_back(instances_[j].get());
+      it->filled = true;
+    }
+    return it->second;
+  };
+  const size_t count = colliders.size();
+  for (size_t k = 0; k < count; ++k) {
+    Instance* a = colliders[k];
+    if (!a->alive_) continue;
+    for (int target : collision_targets(a->object_index)) {
+      const std::vector<Instance*>& list = instances_of(target);
+      for (size_t j = 0; j < list.size() && a->alive_; ++j) {
+        Instance* b = list[j];
+        if (b == a || !b->alive_) continue;
         if (instances_overlap_at(*a, a->x, a->y, *b)) {
           Scope scope(a, b);
           a->on_collision(*b);
@@ -653,7 +702,7 @@ void Engine::draw_room_contents() {
                    [](const Layer* a, const Layer* b) { return a->depth > b->depth; });
   size_t b = 0;
   cached_layer_id_ = -2;
-  for (Instance* i : draw_order()) {
+  for (Instance* i : frame_draw_order()) {
     while (b < bg_scratch_.size() && bg_scratch_[b]->depth >= i->depth) draw_layer_content(*bg_scratch_[b++]);
     if (!i->alive_ || !i->visible) continue;
     if (!(i->handlers_ & h_draw_own) && i->sprite_index < 0) continue;
@@ -675,10 +724,13 @@ bool Engine::layer_shown(const Instance& i) {
 
 void Engine::draw_passes() {
   cached_layer_id_ = -2;
+  draw_order_checked_ = false;  // depths may have changed since the last frame
   auto pass = [this](uint32_t bit, auto&& fn) {
     cached_layer_id_ = -2;
-    for (Instance* i : draw_order()) {
-      if (!i->alive_ || !i->visible || !(i->handlers_ & bit) || !layer_shown(*i)) continue;
+    const auto& list = pass_list(bit);
+    for (size_t k = 0, n = list.size(); k < n; ++k) {
+      Instance* i = list[k];
+      if (!i->alive_ || !i->visible || !layer_shown(*i)) continue;
       Scope scope(i, nullptr);
       fn(*i);
       ++stats.events_dispatched;

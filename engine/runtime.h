@@ -4,6 +4,7 @@
 // `Engine::reset` (or the fixture in tests/).
 #include <cstdint>
 #include <array>
+#include <bit>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,7 +48,7 @@ struct StepStats {
 class Engine {
  public:
   /// The one running engine.
-  static Engine& get();
+  static Engine& get() { return current_ ? *current_ : make(); }
   /// Replaces the running engine with a fresh one (instances, rooms, input, clocks);
   /// the registered objects and creation code stay.
   static void reset();
@@ -86,8 +87,17 @@ class Engine {
   Instance* self() const { return self_; }
   Instance* other() const { return other_; }
   struct Scope {
-    Scope(Instance* self, Instance* other);
-    ~Scope();
+    Scope(Instance* self, Instance* other) : e(get()), prev_self(e.self_), prev_other(e.other_) {
+      e.self_ = self;
+      e.other_ = other;
+    }
+    ~Scope() {
+      e.self_ = prev_self;
+      e.other_ = prev_other;
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+    Engine& e;
     Instance *prev_self, *prev_other;
   };
 
@@ -121,15 +131,47 @@ class Engine {
   };
   Hooks hooks;
 
+  /// Handler bits: which events an instance's class overrides. The engine skips
+  /// instances that keep a handler's empty default.
+  enum Handler : uint32_t {
+    h_begin_step = 1u << 0, h_alarm = 1u << 1, h_key_down = 1u << 2, h_key_pressed = 1u << 3,
+    h_key_released = 1u << 4, h_left_pressed = 1u << 5, h_global_left_pressed = 1u << 6,
+    h_global_left_released = 1u << 7, h_mouse_enter = 1u << 8, h_mouse_leave = 1u << 9,
+    h_gesture = 1u << 10, h_step = 1u << 11, h_collision = 1u << 12, h_end_step = 1u << 13,
+    h_room_start = 1u << 14, h_room_end = 1u << 15, h_draw_begin = 1u << 16, h_draw = 1u << 17,
+    h_draw_end = 1u << 18, h_draw_gui = 1u << 19, h_draw_gui_end = 1u << 20,
+    h_async_dialog = 1u << 21, h_async_social = 1u << 22, h_draw_own = 1u << 23,
+  };
+  static constexpr int kHandlerBits = 24;
+
   // Runs one event on every living instance in creation order (snapshot: instances
-  // created by a handler wait for the next event). With a handler bit, instances whose
-  // class keeps the do-nothing default are skipped.
+  // created by a handler wait for the next event). With a handler bit, only instances
+  // whose class has that handler are visited.
   template <class F>
   void for_each_instance(F&& f, uint32_t handler_bit = ~0u) {
-    const size_t n = instances_.size();
+    const bool one_bit = handler_bit != 0 && (handler_bit & (handler_bit - 1)) == 0;
+    if (!one_bit || (phase_busy_ & handler_bit)) {
+      const size_t n = instances_.size();
+      for (size_t i = 0; i < n; ++i) {
+        Instance* inst = instances_[i].get();
+        if (!inst->alive_ || !(inst->handlers_ & handler_bit)) continue;
+        Scope scope(inst, nullptr);
+        f(*inst);
+        ++stats.events_dispatched;
+      }
+      return;
+    }
+    const std::vector<Instance*>& list = phase_list(handler_bit);
+    struct Busy {
+      uint32_t& flags;
+      uint32_t bit;
+      ~Busy() { flags &= ~bit; }
+    } busy{phase_busy_, handler_bit};
+    phase_busy_ |= handler_bit;
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-      Instance* inst = instances_[i].get();
-      if (!inst->alive_ || !(inst->handlers_ & handler_bit)) continue;
+      Instance* inst = list[i];
+      if (!inst->alive_) continue;
       Scope scope(inst, nullptr);
       f(*inst);
       ++stats.events_dispatched;
@@ -149,6 +191,8 @@ class Engine {
 
  private:
   Engine();
+  static Engine& make();
+  inline static Engine* current_ = nullptr;
   void enter_room(int index, bool restarting);
   void run_alarms();
   void run_keyboard();
@@ -183,8 +227,28 @@ class Engine {
   int cached_layer_id_ = -2;
   bool cached_layer_visible_ = true;
   bool layer_shown(const Instance& i);
+  bool draw_order_checked_ = false;
+  // Per handler, the instances that have it, in creation order; re-made when instances
+  // came or went since.
+  uint64_t instances_generation_ = 1;
+  std::array<std::vector<Instance*>, kHandlerBits> phase_lists_;
+  std::array<uint64_t, kHandlerBits> phase_generation_{};
+  uint32_t phase_busy_ = 0;
+  const std::vector<Instance*>& phase_list(uint32_t handler_bit);
+  // Per draw pass, the instances that have it, in drawing order.
+  uint64_t draw_order_version_ = 0;
+  std::array<std::vector<Instance*>, kHandlerBits> pass_lists_;
+  std::array<uint64_t, kHandlerBits> pass_version_{};
+  const std::vector<Instance*>& pass_list(uint32_t handler_bit);
+  const std::vector<Instance*>& frame_draw_order();
   bool needs_purge_ = false;
   std::vector<Instance*> scratch_;                    // reused by the mouse phase
+  struct CollisionTargets {
+    int first;
+    std::vector<Instance*> second;
+    bool filled;
+  };
+  std::vector<CollisionTargets> collision_scratch_;   // reused by the collision phase
   std::vector<std::vector<int>> collision_targets_;   // per object, with its ancestors'
   uint64_t collision_targets_generation_ = ~0ull;
 };
