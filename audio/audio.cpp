@@ -176,7 +176,7 @@ double audio_sound_get_gain(int what) {
 }
 void audio_sound_pitch(int what, double pitch) {
   std::lock_guard<std::recursive_mutex> g(au().lock);
-  au().mixer.set_pitch(what, pitch);
+  au().mixer.set_pitch(what, pitch, asset_gain(what));
 }
 double audio_sound_get_pitch(int what) {
   std::lock_guard<std::recursive_mutex> g(au().lock);

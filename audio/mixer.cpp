@@ -79,6 +79,7 @@ int Mixer::play(int asset_index, const SoundSource& src, double priority, bool l
   v->loop = loop;
   v->src = src;
   v->seq = ++seq_;
+  v->asset_default_gain = asset_default_gain;
   v->gain.set(1, 0);
   if (asset_index >= 0) asset(asset_index, asset_default_gain);
   voices_.push_back(std::move(v));
@@ -133,7 +134,7 @@ double Mixer::gain(int what, double asset_default_gain) const {
   return a ? a->gain.value : asset_default_gain;
 }
 
-void Mixer::set_pitch(int what, double pitch) {
+void Mixer::set_pitch(int what, double pitch, double asset_default_gain) {
   if (std::isnan(pitch)) return;
   pitch = std::clamp(pitch, 0.0039, 256.0);
   if (what >= kFirstVoiceId) {
@@ -141,7 +142,7 @@ void Mixer::set_pitch(int what, double pitch) {
       if (v->id == what) v->pitch = pitch;
     return;
   }
-  asset(what, 1).pitch = pitch;
+  asset(what, asset_default_gain).pitch = pitch;
 }
 
 double Mixer::pitch(int what) const {
@@ -272,7 +273,9 @@ void Mixer::render(float* out, int frames) {
   for (auto& vp : voices_) {
     Voice& v = *vp;
     const AssetSettings* a = v.asset >= 0 ? asset_if(v.asset) : nullptr;
-    if (!v.paused) render_voice(v, out, frames, a ? &a->gain : nullptr, (a ? a->pitch : 1) * v.pitch);
+    Fade own;
+    own.set(v.asset_default_gain, 0);
+    if (!v.paused) render_voice(v, out, frames, a ? &a->gain : &own, (a ? a->pitch : 1) * v.pitch);
     v.gain.advance(frames);
   }
   for (auto& [i, s] : assets_) s.gain.advance(frames);

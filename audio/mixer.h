@@ -45,6 +45,7 @@ class Mixer {
     double pos = 0;                 // in source frames
     Fade gain;
     double pitch = 1;
+    double asset_default_gain = 1;  // the asset's own gain, while it has no settings
     SoundSource src;
     std::unique_ptr<OggStream> stream;
     std::vector<int16_t> window;    // decoded stream frames from window_start
@@ -66,7 +67,7 @@ class Mixer {
   void set_paused(int what, bool paused);
   void set_gain(int what, double gain, double ms, double asset_default_gain);
   double gain(int what, double asset_default_gain) const;
-  void set_pitch(int what, double pitch);
+  void set_pitch(int what, double pitch, double asset_default_gain = 1);
   double pitch(int what) const;
   double position(int what) const;  // seconds
   const Voice* voice(int id) const;
@@ -75,7 +76,7 @@ class Mixer {
   void set_voice_limit(int n) { limit_ = n < 1 ? 1 : n; }
   void set_master(double g) { master_ = g; }
   double master() const { return master_; }
-  /// Forgets the asset settings (a restart); `defaults` gives an asset's own gain.
+  /// Forgets the asset settings (a restart): assets go back to their own gain, pitch 1.
   void reset_asset_settings() { assets_.clear(); }
 
   /// Advances the clock by `frames` output frames; with `out`, adds the voices into it

@@ -157,6 +157,8 @@ TEST_F(Audio, PitchResamplesAndIsClamped) {
 
 TEST_F(Audio, AssetSettingsHoldForLaterPlaysUntilTheRestart) {
   EXPECT_EQ(audio_sound_get_gain(3), 0.5);  // the data file's gain
+  audio_sound_pitch(3, 1.1);                // a pitch leaves it as it is
+  EXPECT_EQ(audio_sound_get_gain(3), 0.5);
   audio_sound_gain(21, 0.3, 0);
   audio_sound_pitch(21, 1.5);
   audio_play_sound(21, 1, false);
@@ -245,6 +247,14 @@ TEST(MixerSamples, DecodedAndStreamedSoundsReachTheOutputWithTheirGain) {
   std::fill(out.begin(), out.end(), 0.f);
   m.render(out.data(), 4800);
   EXPECT_NEAR(peak(out, 0, out.size()), 0.25, 0.03);
+  // A restart forgets the asset's setting: the voice goes back to the asset's own gain.
+  Mixer r;
+  r.play(3, decoded, 1, true, 0.5);
+  r.set_gain(3, 1, 0, 0.5);
+  r.reset_asset_settings();
+  std::vector<float> rout(2 * 4800, 0.f);
+  r.render(rout.data(), 4800);
+  EXPECT_NEAR(peak(rout, 0, rout.size()), 0.25, 0.03);
   m.set_gain(id, 0, 50, 1);  // 2400 frames
   std::fill(out.begin(), out.end(), 0.f);
   m.render(out.data(), 4800);
