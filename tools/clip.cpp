@@ -3,15 +3,18 @@
 // and "video2.webm" ("Colosseum Under the Sea", more than 1 degree of warming by 2050).
 // Each clip says the answer to its question in words, large and for several seconds.
 //
-// mv_clip --clip 1|2 --font Quicksand-Bold.ttf --out video1.webm
+// mv_clip --clip 1|2 --font Quicksand-Bold.ttf --score music.txt --out video1.webm
 // mv_clip --clip 1|2 --font Quicksand-Bold.ttf --still SECONDS --png frame.png   (one frame)
+#include <vorbis/vorbisenc.h>
 #include <vpx/vp8cx.h>
 #include <vpx/vpx_encoder.h>
 
 #include <functional>
 
 #include "canvas.h"
-#include "io/image.h"
+#include <png.h>
+
+#include "synth_score.h"
 #include "tool_common.h"
 #include "tools/webm_writer.h"
 
@@ -190,6 +193,50 @@ void colosseum_clip(Canvas& cv, Font& font, double t) {
   }
 }
 
+// The sound track: the score rendered by the synthesiser, cut to the clip's length with a
+// fade at the end, encoded as Vorbis packets into the clip's audio track.
+void add_sound_track(mvtools::WebmWriter& webm, const std::string& score_path, double seconds) {
+  std::vector<float> pcm = synth::render(synth::parse(score_path), score_path);
+  const size_t n = static_cast<size_t>(seconds * synth::kRate), fade = synth::kRate * 3 / 2;
+  pcm.resize(n, 0.f);
+  for (size_t i = 0; i < fade && i < n; ++i) pcm[n - 1 - i] *= static_cast<float>(i) / fade;
+
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, 1, synth::kRate, 0.4f)) tools::fail(score_path, "the Vorbis encoder refused its settings");
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_packet h[3];
+  vorbis_analysis_headerout(&vd, &vc, &h[0], &h[1], &h[2]);
+  std::vector<std::vector<uint8_t>> headers;
+  for (const ogg_packet& p : h) headers.emplace_back(p.packet, p.packet + p.bytes);
+  if (!webm.add_audio_track(synth::kRate, 1, headers)) tools::fail(score_path, "the WebM writer refused the sound track");
+  int64_t start = 0;  // the first sample of the next packet
+  ogg_packet op;
+  for (size_t pos = 0;; pos += 4096) {
+    const size_t k = pos < n ? std::min<size_t>(4096, n - pos) : 0;
+    if (k > 0) std::copy(pcm.begin() + pos, pcm.begin() + pos + k, vorbis_analysis_buffer(&vd, static_cast<int>(k))[0]);
+    vorbis_analysis_wrote(&vd, static_cast<int>(k));
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      while (vorbis_bitrate_flushpacket(&vd, &op)) {
+        webm.add_audio(op.packet, static_cast<size_t>(op.bytes), static_cast<double>(start) / synth::kRate);
+        if (op.granulepos >= 0) start = op.granulepos;
+      }
+    }
+    if (k == 0) break;
+  }
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+}
+
 // BT.601 studio range, as VP8 expects.
 void to_i420(const Canvas& cv, vpx_image_t& img) {
   const auto& px = cv.pixels();
@@ -229,12 +276,16 @@ int main(int argc, char** argv) {
     Canvas cv(kW, kH);
     cv.clear(kWhite);
     scene(cv, font, std::atof(args.get("still").c_str()));
-    mv::Image png;
-    png.width = kW;
-    png.height = kH;
+    std::vector<uint8_t> rgb;
     for (const Rgb& p : cv.pixels())
-      for (float c : {p.r, p.g, p.b, 1.f}) png.rgba.push_back(static_cast<uint8_t>(std::lround(std::clamp(c, 0.f, 1.f) * 255)));
-    if (!mv::image_save_png(args.get("png"), png, err)) tools::fail(args.get("png"), err);
+      for (float c : {p.r, p.g, p.b}) rgb.push_back(static_cast<uint8_t>(std::lround(std::clamp(c, 0.f, 1.f) * 255)));
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    img.width = kW;
+    img.height = kH;
+    img.format = PNG_FORMAT_RGB;
+    if (!png_image_write_to_file(&img, args.get("png").c_str(), 0, rgb.data(), 0, nullptr))
+      tools::fail(args.get("png"), "cannot be written");
     return 0;
   }
   const std::string out = args.get("out");
@@ -258,6 +309,7 @@ int main(int argc, char** argv) {
   const std::string tmp = out + ".tmp";
   if (std::filesystem::path(out).has_parent_path()) std::filesystem::create_directories(std::filesystem::path(out).parent_path());
   if (!webm.open(tmp, kW, kH, kFps)) tools::fail(out, "the WebM writer refused the clip's size");
+  if (args.values.contains("score")) add_sound_track(webm, args.get("score"), seconds);
   auto drain = [&] {
     vpx_codec_iter_t it = nullptr;
     while (const vpx_codec_cx_pkt_t* pkt = vpx_codec_get_cx_data(&codec, &it))

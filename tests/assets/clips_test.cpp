@@ -1,5 +1,6 @@
 // The two clips: they parse as WebM, every frame decodes, they last 20 to 40 seconds at
-// the size the clip screen shows, and the name card of "Our mission" survives encoding.
+// the size the clip screen shows with a sound track under them, and the name card of
+// "Our mission" survives encoding.
 #include <gtest/gtest.h>
 #include <vpx/vp8dx.h>
 #include <vpx/vpx_decoder.h>
@@ -19,7 +20,11 @@ namespace {
 const std::string kData = std::string(MV_BINARY_DIR) + "/data/";
 
 struct Clip : webm::Callback {
-  std::string codec;
+  std::string codec, audio_codec;
+  uint64_t video_track = 0, audio_track = 0;
+  bool in_video = false;
+  int audio_blocks = 0;
+  int64_t last_audio_tc = -1;
   uint64_t width = 0, height = 0, timecode_scale = 1000000;
   double duration = 0;  // in timecode units
   int64_t cluster_tc = 0, last_tc = -1;
@@ -41,7 +46,12 @@ struct Clip : webm::Callback {
     return webm::Status(webm::Status::kOkCompleted);
   }
   webm::Status OnTrackEntry(const webm::ElementMetadata&, const webm::TrackEntry& t) override {
+    if (t.track_type.value() == webm::TrackType::kAudio) {
+      audio_codec = t.codec_id.value();
+      audio_track = t.track_number.value();
+    }
     if (t.track_type.value() == webm::TrackType::kVideo) {
+      video_track = t.track_number.value();
       codec = t.codec_id.value();
       width = t.video.value().pixel_width.value();
       height = t.video.value().pixel_height.value();
@@ -54,10 +64,16 @@ struct Clip : webm::Callback {
     return webm::Status(webm::Status::kOkCompleted);
   }
   webm::Status OnSimpleBlockBegin(const webm::ElementMetadata&, const webm::SimpleBlock& b, webm::Action* a) override {
+    in_video = b.track_number == video_track;
+    *a = webm::Action::kRead;
+    if (!in_video) {
+      audio_blocks += b.track_number == audio_track;
+      last_audio_tc = cluster_tc + b.timecode;
+      return webm::Status(webm::Status::kOkCompleted);
+    }
     last_tc = cluster_tc + b.timecode;
     if (frames == 0) first_is_key = b.is_key_frame;
     keyframes += b.is_key_frame;
-    *a = webm::Action::kRead;
     return webm::Status(webm::Status::kOkCompleted);
   }
   webm::Status OnFrame(const webm::FrameMetadata&, webm::Reader* reader, uint64_t* remaining) override {
@@ -70,6 +86,7 @@ struct Clip : webm::Callback {
       *remaining -= n;
       if (!s.completed_ok() && s.code != webm::Status::kOkPartial) return s;
     }
+    if (!in_video) return webm::Status(webm::Status::kOkCompleted);
     if (dec_ok && vpx_codec_decode(&dec, data.data(), static_cast<unsigned>(data.size()), nullptr, 0) == VPX_CODEC_OK) {
       vpx_codec_iter_t it = nullptr;
       while (vpx_image_t* img = vpx_codec_get_frame(&dec, &it)) {
@@ -116,6 +133,10 @@ TEST(Clips, BothParseDecodeAndLastTwentyToFortySeconds) {
     EXPECT_GE(c.keyframes, 10) << "keyframes every few seconds";
     EXPECT_EQ(c.decoded, c.frames);
     EXPECT_GE(c.frames, 20 * 24);
+    // A sound track under the whole clip (the game stops all other sound for it).
+    EXPECT_EQ(c.audio_codec, "A_VORBIS");
+    EXPECT_GT(c.audio_blocks, 100);
+    EXPECT_NEAR(c.last_audio_tc * static_cast<double>(c.timecode_scale) / 1e9, seconds, 0.5);
   }
 }
 
