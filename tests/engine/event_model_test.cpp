@@ -628,3 +628,31 @@ TEST_F(EventRules, MouseDragBecomesGestureWithEventData) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventRules, VirtualKeysHoldTheirKeyWhileTheButtonIsDownInside) {
+  engine().start(0);
+  int id = virtual_key_add(100, 100, 50, 50, vk_up);
+  Input& in = input();
+  in.set_mouse_canvas(120, 120);
+  steps(1);
+  EXPECT_FALSE(keyboard_check(vk_up));  // hovering is not pressing
+  in.mouse_button_event(mb_left, true);
+  steps(1);
+  EXPECT_TRUE(keyboard_check(vk_up));
+  EXPECT_TRUE(keyboard_check_pressed(vk_up));
+  steps(1);
+  EXPECT_TRUE(keyboard_check(vk_up));
+  EXPECT_FALSE(keyboard_check_pressed(vk_up));
+  in.set_mouse_canvas(160, 120);  // slid off the key
+  steps(1);
+  EXPECT_FALSE(keyboard_check(vk_up));
+  EXPECT_TRUE(keyboard_check_released(vk_up));
+  in.set_mouse_canvas(120, 120);
+  virtual_key_delete(id);
+  steps(1);
+  EXPECT_FALSE(keyboard_check(vk_up));
+}
+
+}  // namespace
