@@ -78,6 +78,26 @@ TEST_F(Runner, NoDisplayGivesAMessageAndFailure) {
   EXPECT_NE(r.output.find("display"), std::string::npos) << r.output;
 }
 
+TEST_F(Runner, DrawingThroughOpenGlPlaysTheSameGameAsHeadless) {
+  fs::path data = fs::path(MV_BINARY_DIR) / "data";
+  if (!fs::exists(data / "game.json")) GTEST_SKIP() << "no data folder built";
+  // Ctrl held skips the onboarding, so the board is drawn too.
+  std::ofstream(dir_ / "skip.txt") << "0 key_down ctrl\n20 key_up ctrl\n";
+  std::string common = "--headless --seed 7 --steps 90 --data " + data.string() + " --script " + (dir_ / "skip.txt").string();
+  RunResult a = run_program(common + " --trace " + (dir_ / "null.jsonl").string());
+  RunResult b = run_program(common + " --gl --trace " + (dir_ / "gl.jsonl").string());
+  ASSERT_EQ(a.status, 0) << a.output;
+  if (b.status != 0 && b.output.find("off-screen") != std::string::npos) GTEST_SKIP() << b.output;
+  ASSERT_EQ(b.status, 0) << b.output;
+  auto slurp = [](const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  std::string t1 = slurp(dir_ / "null.jsonl"), t2 = slurp(dir_ / "gl.jsonl");
+  EXPECT_GT(t1.size(), 1000u);
+  EXPECT_TRUE(t1 == t2) << "the traces differ";
+}
+
 TEST(Window, KeysMapToTheEnginesCodes) {
   struct { int sdl, key; } table[] = {
       {SDLK_LEFT, mv::vk_left}, {SDLK_UP, mv::vk_up},       {SDLK_RIGHT, mv::vk_right},
