@@ -11,6 +11,7 @@
 #include <set>
 
 #include "engine/assets.h"
+#include "engine/object.h"
 #include "engine/runtime.h"
 #include "game/objects.h"
 #include "game/rooms.h"
@@ -66,7 +67,7 @@ TEST_F(DataFolder, RoomOrderSizesAndCreationCode) {
     const char* name;
     const char* creation_code;
   } rooms[] = {{0, "intro_room", "intro_room"}, {game::rm_end_room, "end_room", "end_room"},
-               {game::rm_game, "game", "game"},  {game::rm_walk, "platform_room", "platform_room"},
+               {game::rm_game, "game", "game"},  {game::rm_walk, "platform_room", nullptr},
                {game::rm_factory, nullptr, nullptr}, {game::rm_coast, nullptr, nullptr}};
   for (const auto& e : rooms) {
     SCOPED_TRACE(e.index);
@@ -176,5 +177,26 @@ TEST_F(DataFolder, FontsCarryTheGameCharacterSet) {
       }
     }
     EXPECT_EQ(glyphs[' '][7].get<int>() > 0, true) << "a space advances the pen";
+  }
+}
+
+TEST_F(DataFolder, EveryObjectAndCreationCodeTheRoomsNameIsRegistered) {
+  // The runner refuses to start on a room that names an object or a creation code the
+  // program lacks, so the data folder may only name what the game registers.
+  mv::clear_registry();
+  game::register_game();
+  for (int i : mv::Engine::get().room_order()) {
+    const auto& r = room(i);
+    SCOPED_TRACE(r.name);
+    if (!r.creation_code.empty()) {
+      EXPECT_NE(mv::creation_code(r.creation_code), nullptr) << r.creation_code;
+    }
+    for (const auto& l : r.layers)
+      for (const auto& p : l.instances) {
+        EXPECT_NE(mv::object_get(p.object), nullptr) << "object " << p.object << " on " << l.name;
+        if (!p.creation_code.empty()) {
+          EXPECT_NE(mv::creation_code(p.creation_code), nullptr) << p.creation_code;
+        }
+      }
   }
 }
