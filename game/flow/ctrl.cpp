@@ -47,6 +47,11 @@ bool wheel_idle() {
 
 // Makes the round 200 x 200 avatar sprite from a source sprite.
 int make_round_avatar(Ctrl& c, int source) {
+  // The picture and its mask are drawn at full opacity whatever alpha the last drawer
+  // left (a button still fading in when the onboarding ends leaves its own): at a lower
+  // alpha the picture came out pale and the mask left a square of it around the disc.
+  const double alpha_before = draw_get_alpha();
+  draw_set_alpha(1);
   c.avsurf = surface_create(200, 200);
   surface_set_target(c.avsurf);
   draw_clear_alpha(c_white, 0);
@@ -55,6 +60,7 @@ int make_round_avatar(Ctrl& c, int source) {
   draw_sprite(kSprMask, 0, 100, 100);
   gpu_set_blendmode(bm_normal);
   surface_reset_target();
+  draw_set_alpha(alpha_before);
   int spr = sprite_create_from_surface(c.avsurf, 0, 0, 200, 200, false, true, 100, 100);
   surface_free(c.avsurf);
   c.avsurf = -4;

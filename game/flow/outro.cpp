@@ -37,11 +37,11 @@ std::string build_credits() {
   empty(7);                                                     // 17-23
   line("Developed by Orvanta");                                 // 24
   empty(6);                                                     // 25-30
-  line("Game design, UI and UX by Sara Lombardi");              // 31
+  line("Game design, UI and UX by Sara Neri");                  // 31
   empty(1);
   line("3D Graphics by Davide Conti");                          // 33
   empty(1);
-  line("2D Graphics by Chiara Moretti, Luca Bianchi");          // 35
+  line("2D Graphics by Chiara Rota, Luca Bo");                  // 35
   empty(1);
   line("Music by Risacca Sound Studio");                        // 37
   empty(1);
@@ -57,7 +57,7 @@ std::string build_credits() {
   empty(1);
   line("www.lidomare2.example");                                // 54
   empty(12);                                                    // 55-66
-  line("Funded by the Mediterranean Coastal Research Fund");    // 67
+  line("Funded by the Blue Coasts Fund");                       // 67
   empty(9);                                                     // 68-76
   line("Commissioned by Torvel");                               // 77
   line("www.torvel-institute.example");                         // 78

@@ -1,6 +1,7 @@
 // The board screen on real OpenGL off screen, with the real data folder: the fade-in's
-// veil, the right panel, the year bar's track and progress, the place panel, and the
-// loading screen. MV_FLOW_SHOT=file.png writes the board as the test sees it.
+// veil, the right panel, the year bar's track and progress, the place panel, the loading
+// screen, the round avatars, the backdrop and the level labels. MV_FLOW_SHOT=file.png
+// writes the board as the test sees it.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -60,9 +61,20 @@ class BoardGlTest : public FlowTest {
     EXPECT_TRUE(mv::gfx::backend().texture_read(0, x, y, 1, 1, p));
     return {p[0], p[1], p[2], p[3]};
   }
+  /// Enters the board room and ends its fade-in at once (software GL is slow).
+  Ctrl& board_shown() {
+    engine().start(game::rm_game);
+    step();
+    ctrl().screen_alpha = 0.025;
+    step();
+    step();
+    return ctrl();
+  }
   bool gl_ = false;
   mvtest::TempDir save_;
 };
+
+bool grey(const Px& p, int tol) { return std::abs(p[0] - p[2]) <= tol && std::abs(p[1] - p[2]) <= tol; }
 
 }  // namespace
 
@@ -110,4 +122,46 @@ TEST_F(BoardGlTest, FadeInPanelsYearBarAndLoadingScreen) {
   for (int y = 556; y < 596; y += 2)
     for (int x = 904; x < 1144; x += 2) darkest = std::min(darkest, canvas(x, y)[0]);
   EXPECT_LT(darkest, 128) << "the loading text";
+}
+
+TEST_F(BoardGlTest, AvatarsAreCutRoundWhateverAlphaTheLastDrawerLeft) {
+  // The onboarding's last button may still be fading in when the board is first entered,
+  // leaving its alpha in force for the controller's creation.
+  mv::draw_set_alpha(0.5);
+  board_shown();
+  EXPECT_DOUBLE_EQ(mv::draw_get_alpha(), 1) << "the board's frame ends at alpha 1";
+  // The top card shows Javelin's portrait, an opaque square cut into an 85-pixel disc
+  // centred at (1732, 533.25). Just inside the square's corner, outside the disc and its
+  // white ring, the right panel's grey shows; the middle is the portrait at full strength.
+  const Px corner = canvas(1694, 495);
+  EXPECT_TRUE(grey(corner, 4)) << corner[0] << "," << corner[1] << "," << corner[2];
+  const Px face = canvas(1732, 533);
+  EXPECT_GT(face[0] - face[2], 60) << face[0] << "," << face[1] << "," << face[2];
+}
+
+TEST_F(BoardGlTest, TheBoardStandsOnItsBackdrop) {
+  board_shown();
+  // Below the place panel, the sandy shore of the room's backdrop (warm), not the plain
+  // pale blue-grey of the room's colour.
+  const Px shore = canvas(1000, 1140);
+  EXPECT_GT(shore[0] - shore[2], 8) << shore[0] << "," << shore[1] << "," << shore[2];
+}
+
+TEST_F(BoardGlTest, EachLevelLabelIsCentredOverItsOwnColumn) {
+  Ctrl& c = board_shown();
+  c.livello_mare_giocatore[4] = 20;  // a column of 40 px, label "20%"
+  mv::surface_free(c.surf);
+  step();
+  // Player 4's column stands at x 77.5 of the panel, drawn at 0.75 from x 1636: 1694.1.
+  // Its label's top is 90 px above the column's top step (y 507.5 - 40 - 90), at 0.75:
+  // y 283. Find the label's dark pixels in the band under that.
+  int left = 9999, right = -1;
+  for (int y = 283; y < 300; ++y)
+    for (int x = 1645; x < 1735; ++x)
+      if (canvas(x, y)[0] < 90) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, 0) << "no label found";
+  EXPECT_NEAR((left + right) / 2.0, 1694.1, 3);
 }

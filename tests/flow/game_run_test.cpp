@@ -14,6 +14,7 @@
 #include "io/files.h"
 #include "flow_fixture.h"
 #include "support/temp_dir.h"
+#include "text/font.h"
 
 using namespace flowtest;
 using game::Ctrl;
@@ -160,4 +161,23 @@ TEST_F(GameRunTest, WholeGameFromTheFirstLogoToTheRestart) {
   ASSERT_TRUE(step_until([&] { return engine().room() == 0; }, 3100));
   EXPECT_EQ(engine().count(game::ctrl), 0);
   EXPECT_EQ(engine().count(game::intro), 1);
+}
+
+TEST_F(GameRunTest, CreditsLinesTakeOneRowEachButTheTwoLongOnes) {
+  // The logos stand in the credits' empty lines, so a line that wraps in the roll (width
+  // 1800 in the credits font) pushes every later line onto them. Only the list of
+  // scientific authors (line 10) and the citation (line 16) are too long for one row.
+  const mv::text::Font* font = mv::text::font_get(0);
+  ASSERT_NE(font, nullptr);
+  const std::string& t = game::Outro::credits_text();
+  int n = 0;
+  for (size_t start = 0, pos; (pos = t.find("\r\n", start)) != std::string::npos;
+       start = pos + 2, ++n) {
+    const std::string line = t.substr(start, pos - start);
+    const size_t rows = mv::text::layout(font, line, 100, 1800).lines.size();
+    if (n == 10 || n == 16)
+      EXPECT_EQ(rows, 3u) << "line " << n;
+    else if (!line.empty())
+      EXPECT_EQ(rows, 1u) << "line " << n << ": " << line;
+  }
 }
