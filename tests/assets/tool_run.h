@@ -1,6 +1,7 @@
 #pragma once
 // Runs a data-folder tool of the build and captures what it printed.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -37,9 +38,11 @@ inline ToolResult run_tool(const std::string& tool, const std::vector<std::strin
   return r;
 }
 
-/// A fresh, empty folder for one test.
+/// A fresh, empty folder for one test; the process id keeps test runs of other
+/// worktrees, which may run at the same moment, out of it.
 inline std::filesystem::path scratch(const std::string& name) {
-  auto d = std::filesystem::temp_directory_path() / ("mv_assets_test_" + name);
+  auto d = std::filesystem::temp_directory_path() /
+           ("mv_assets_test_" + name + "_" + std::to_string(static_cast<long>(getpid())));
   std::filesystem::remove_all(d);
   std::filesystem::create_directories(d);
   return d;
