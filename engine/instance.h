@@ -25,6 +25,17 @@ using Alarms = std::array<int, 12>;
 enum class GestureEvent { drag_start, dragging, drag_end };
 
 class Instance {
+  // The engine's bookkeeping comes first, beside the fields every phase reads, so that
+  // a phase touches as little of each instance as it can.
+  friend class Engine;
+  bool alive_ = true;
+  bool hovered_ = false;
+  uint16_t alarms_due_ = 0;
+  uint32_t handlers_ = ~0u;
+  uint64_t seq_ = 0;  // creation order
+  int placement_ = -1;  // index of the room placement that made it, for persistence
+  int placement_room_ = -1;
+
  public:
   Instance();
   virtual ~Instance() = default;
@@ -36,16 +47,17 @@ class Instance {
   int object_index = -1;
 
   // Built-in instance variables.
-  double x = 0, y = 0, xstart = 0, ystart = 0, xprevious = 0, yprevious = 0;
+  bool visible = true, persistent = false, solid = false;
+  int layer = -1;
+  double depth = 0;
   int sprite_index = -1;
   int mask_index = -1;
+  double x = 0, y = 0, xprevious = 0, yprevious = 0;
+  Alarms alarm;
+  double xstart = 0, ystart = 0;
   double image_index = 0, image_speed = 1;
   double image_xscale = 1, image_yscale = 1, image_angle = 0, image_alpha = 1;
   int image_blend = 0xFFFFFF;
-  double depth = 0;
-  bool visible = true, persistent = false, solid = false;
-  int layer = -1;
-  Alarms alarm;
 
   /// Width and height of the sprite as drawn (scaled); 0 without a sprite.
   double sprite_width() const;
@@ -92,16 +104,6 @@ class Instance {
   virtual void on_draw_end() {}
   virtual void on_draw_gui() {}
   virtual void on_draw_gui_end() {}
-
- private:
-  friend class Engine;
-  bool alive_ = true;
-  bool hovered_ = false;
-  uint64_t seq_ = 0;  // creation order
-  uint16_t alarms_due_ = 0;
-  uint32_t handlers_ = ~0u;
-  int placement_ = -1;  // index of the room placement that made it, for persistence
-  int placement_room_ = -1;
 };
 
 }  // namespace mv
