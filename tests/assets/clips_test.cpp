@@ -31,7 +31,7 @@ struct Clip : webm::Callback {
   int frames = 0, decoded = 0, keyframes = 0;
   bool first_is_key = false;
   int probe_frame = -1;  // this frame's decoded luma and chroma are kept
-  std::vector<uint8_t> probe_y, probe_u;
+  std::vector<uint8_t> probe_y, probe_u, probe_v;
   vpx_codec_ctx_t dec{};
   bool dec_ok = false;
 
@@ -95,6 +95,8 @@ struct Clip : webm::Callback {
             probe_y.insert(probe_y.end(), img->planes[0] + y * img->stride[0], img->planes[0] + y * img->stride[0] + img->d_w);
           for (unsigned y = 0; y < img->d_h / 2; ++y)
             probe_u.insert(probe_u.end(), img->planes[1] + y * img->stride[1], img->planes[1] + y * img->stride[1] + img->d_w / 2);
+          for (unsigned y = 0; y < img->d_h / 2; ++y)
+            probe_v.insert(probe_v.end(), img->planes[2] + y * img->stride[2], img->planes[2] + y * img->stride[2] + img->d_w / 2);
         }
         ++decoded;
       }
@@ -172,4 +174,18 @@ TEST(Clips, TheVideoLayerOpensThem) {
     EXPECT_LE(mv::video_get_duration(v), 40.0);
     mv::video_delete(v);
   }
+}
+
+TEST(Clips, TheWarmingCardShowsItsRedFigure) {
+  // At 20 seconds "Colosseum Under the Sea" shows "+1 °C" in large red letters beside the
+  // thermometer, over a pale background: the figure's area is strongly red.
+  Clip c;
+  c.probe_frame = 20 * 24;
+  ASSERT_TRUE(parse(kData + "video2.webm", c));
+  ASSERT_EQ(c.probe_v.size(), 450u * 300u);
+  int red = 0, area = 0;
+  for (int y = 50; y < 115; ++y)      // rows 100 to 230 at full size
+    for (int x = 215; x < 365; ++x, ++area) red += c.probe_v[y * 450 + x] > 175;
+  EXPECT_GT(red, area / 10);
+  EXPECT_LT(c.probe_v[290 * 450 + 440], 160) << "the background is not red";
 }
