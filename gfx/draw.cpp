@@ -24,7 +24,18 @@ void set_backend(std::unique_ptr<Backend> b) {
   shaders_reset();
   fonts_reset_textures();
   effects_forget_textures();
-  for (auto& [id, s] : st().surfaces) s.tex = 0;
+  // Surfaces do not survive their backend: they are lost, as when a graphics device
+  // resets, and the game makes them again after surface_exists reports them gone.
+  auto& surfs = st().surfaces;
+  for (auto it = surfs.begin(); it != surfs.end();) {
+    if (it->first == application_surface) {
+      it->second.tex = 0;
+      ++it;
+    } else {
+      it = surfs.erase(it);
+    }
+  }
+  st().targets.clear();
   backend_slot() = b ? std::move(b) : std::make_unique<Backend>();
   ensure_app_surface();
 }

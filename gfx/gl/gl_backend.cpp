@@ -36,19 +36,37 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 330 core
+// The built-in programs: textured or flat, and each with its colour weighted by its alpha
+// for subtractive blending. They are kept this plain (no branches) because Mesa's
+// software renderer draws such programs much faster.
+const char* kFragments[4] = {
+    R"(#version 330 core
 in vec2 v_vTexcoord;
 in vec4 v_vColour;
 uniform sampler2D gm_BaseTexture;
-uniform int u_premultiply;
+out vec4 out_Colour;
+void main() { out_Colour = v_vColour * texture(gm_BaseTexture, v_vTexcoord); }
+)",
+    R"(#version 330 core
+in vec2 v_vTexcoord;
+in vec4 v_vColour;
+uniform sampler2D gm_BaseTexture;
 out vec4 out_Colour;
 void main() {
-  vec4 c = v_vColour;
-  if (v_vTexcoord.x > -0.5) c *= texture(gm_BaseTexture, v_vTexcoord);
-  if (u_premultiply != 0) c.rgb *= c.a;
-  out_Colour = c;
+  vec4 c = v_vColour * texture(gm_BaseTexture, v_vTexcoord);
+  out_Colour = vec4(c.rgb * c.a, c.a);
 }
-)";
+)",
+    R"(#version 330 core
+in vec4 v_vColour;
+out vec4 out_Colour;
+void main() { out_Colour = v_vColour; }
+)",
+    R"(#version 330 core
+in vec4 v_vColour;
+out vec4 out_Colour;
+void main() { out_Colour = vec4(v_vColour.rgb * v_vColour.a, v_vColour.a); }
+)"};
 
 struct Tex {
   GLuint name = 0;
@@ -61,7 +79,7 @@ struct Tex {
 struct Prog {
   GLuint name = 0;
   GLint matrix = -1;
-  GLint premultiply = -1;
+  unsigned matrix_version = 0;  // the view whose matrix it holds
   std::map<std::string, int> samplers;  // name -> unit
 };
 
@@ -90,11 +108,13 @@ class GlBackend final : public Backend {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    std::string log;
-    default_prog_ = program_create(kVertex, kFragment, log);
-    if (!default_prog_) {
-      error = "the built-in shader does not compile: " + log;
-      return false;
+    for (int i = 0; i < 4; ++i) {
+      std::string log;
+      builtin_[i] = program_create(kVertex, kFragments[i], log);
+      if (!builtin_[i]) {
+        error = "a built-in shader does not compile: " + log;
+        return false;
+      }
     }
     uint8_t white[4] = {255, 255, 255, 255};
     white_ = texture_create(1, 1, white, false);
@@ -109,7 +129,7 @@ class GlBackend final : public Backend {
     view_.vh = kCanvasHeight;
     view_.ww = kCanvasWidth;
     view_.wh = kCanvasHeight;
-    prog_ = default_prog_;
+    user_prog_ = 0;
     dirty_all();
     return true;
   }
@@ -223,7 +243,7 @@ class GlBackend final : public Backend {
     if (nv.target != view_.target) ++stats_.target_switches;
     view_ = nv;
     dirty_target_ = true;
-    dirty_matrix_ = true;
+    ++view_version_;
   }
 
   void set_blend(int mode) override {
@@ -250,22 +270,22 @@ class GlBackend final : public Backend {
   }
 
   void set_shader(int program) override {
-    int p = program ? program : default_prog_;
-    if (!progs_.count(p)) p = default_prog_;
-    if (p == prog_) return;
+    int p = progs_.count(program) ? program : 0;
+    if (p == user_prog_) return;
     flush();
-    prog_ = p;
+    user_prog_ = p;
     ++stats_.shader_switches;
-    dirty_program_ = true;
-    dirty_matrix_ = true;
-    dirty_blend_ = true;
   }
 
   Vertex* triangles(int tex, size_t n) override {
-    if (tex == 0 && prog_ != default_prog_) tex = white_;
-    if (tex != 0 && tex != batch_tex_) {
+    // A game shader always samples its base texture (plain white for shapes); the built-in
+    // programs draw shapes without one, so shapes join the batch of whatever texture.
+    if (tex == 0 && user_prog_) tex = white_;
+    bool textured = tex != 0;
+    if (textured != batch_textured_ || (textured && tex != batch_tex_)) {
       if (!verts_.empty()) flush();
-      batch_tex_ = tex;
+      batch_textured_ = textured;
+      if (textured) batch_tex_ = tex;
     }
     size_t at = verts_.size();
     verts_.resize(at + n);
@@ -284,30 +304,31 @@ class GlBackend final : public Backend {
   void flush() override {
     if (verts_.empty()) return;
     apply_target();
-    if (dirty_program_) {
-      glUseProgram(progs_[prog_].name);
-      dirty_program_ = false;
+    int want = user_prog_ ? user_prog_ : builtin_[(batch_textured_ ? 0 : 2) + (blend_ == bm_subtract ? 1 : 0)];
+    if (want != active_prog_) {
+      glUseProgram(progs_[want].name);
+      active_prog_ = want;
     }
-    if (dirty_matrix_) {
-      Prog& p = progs_[prog_];
-      if (p.matrix >= 0) {
+    {
+      Prog& p = progs_[want];
+      if (p.matrix >= 0 && p.matrix_version != view_version_) {
         // World rectangle to clip space, top of the world at the texture's first row.
         float sx = static_cast<float>(2.0 / view_.ww), sy = static_cast<float>(2.0 / view_.wh);
         float m[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0,
                        static_cast<float>(-1 - view_.wx * sx), static_cast<float>(-1 - view_.wy * sy), 0, 1};
         glUniformMatrix4fv(p.matrix, 1, GL_FALSE, m);
+        p.matrix_version = view_version_;
       }
-      dirty_matrix_ = false;
     }
     if (dirty_blend_) apply_blend();
     // Textures: the batch's on unit 0, staged samplers on the others.
-    int t0 = batch_tex_ ? batch_tex_ : white_;
-    if (t0 != bound_tex_unit0_) {
+    int t0 = batch_textured_ && batch_tex_ ? batch_tex_ : white_;
+    if (batch_textured_ && t0 != bound_tex_unit0_) {
       bind(0, t0);
       bound_tex_unit0_ = t0;
       ++stats_.texture_switches;
     }
-    if (prog_ != default_prog_)
+    if (user_prog_)
       for (int u = 1; u < static_cast<int>(stages_.size()); ++u)
         if (stages_[u]) bind(u, stages_[u]);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -371,7 +392,6 @@ class GlBackend final : public Backend {
     Prog pr;
     pr.name = p;
     pr.matrix = glGetUniformLocation(p, "u_matrix");
-    pr.premultiply = glGetUniformLocation(p, "u_premultiply");
     // Sampler units: the base texture on 0, the others in order from 1.
     glUseProgram(p);
     GLint count = 0;
@@ -387,12 +407,9 @@ class GlBackend final : public Backend {
       pr.samplers[name] = u;
       glUniform1i(glGetUniformLocation(p, name), u);
     }
-    if (pr.premultiply >= 0) glUniform1i(pr.premultiply, 0);
     int id = next_prog_++;
     progs_[id] = pr;
-    dirty_program_ = true;
-    dirty_matrix_ = true;
-    dirty_blend_ = true;
+    active_prog_ = 0;  // the new program is in use now
     return id;
   }
 
@@ -409,9 +426,12 @@ class GlBackend final : public Backend {
   }
 
   void uniform_f(int location, int n, const float* v) override {
+    if (!user_prog_) return;
     flush();
-    glUseProgram(progs_[prog_].name);
-    dirty_program_ = false;
+    if (active_prog_ != user_prog_) {
+      glUseProgram(progs_[user_prog_].name);
+      active_prog_ = user_prog_;
+    }
     switch (n) {
       case 1: glUniform1f(location, v[0]); break;
       case 2: glUniform2f(location, v[0], v[1]); break;
@@ -499,8 +519,6 @@ class GlBackend final : public Backend {
   }
 
   void apply_blend() {
-    Prog& p = progs_[prog_];
-    bool premul = false;
     switch (blend_) {
       case -1:
         glDisable(GL_BLEND);
@@ -516,12 +534,11 @@ class GlBackend final : public Backend {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         break;
       case bm_subtract:
-        // Destination times one minus the source, colour and alpha alike; the source's
-        // colour counts as much as the source covers (its colour times its alpha).
+        // Destination times one minus the source, colour and alpha alike; the built-in
+        // programs weight the source's colour by its alpha (how much of it covers).
         glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_COLOR, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-        premul = true;
         break;
       default:
         glEnable(GL_BLEND);
@@ -529,38 +546,36 @@ class GlBackend final : public Backend {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
     }
-    if (p.premultiply >= 0) {
-      if (dirty_program_) {
-        glUseProgram(p.name);
-        dirty_program_ = false;
-      }
-      glUniform1i(p.premultiply, premul ? 1 : 0);
-    }
     dirty_blend_ = false;
   }
 
   void dirty_all() {
-    dirty_target_ = dirty_matrix_ = dirty_blend_ = dirty_program_ = true;
+    dirty_target_ = dirty_blend_ = true;
+    active_prog_ = 0;
+    ++view_version_;
     bound_tex_unit0_ = 0;
   }
 
   std::map<int, Tex> tex_;
   std::map<int, Prog> progs_;
   int next_tex_ = 1, next_prog_ = 1;
-  int default_prog_ = 0, prog_ = 0;
+  int builtin_[4] = {0, 0, 0, 0};
+  int user_prog_ = 0, active_prog_ = 0;
+  unsigned view_version_ = 1;
   int white_ = 0, canvas_ = 0;
   GLint max_tex_ = 4096;
   GLuint vao_ = 0, vbo_ = 0, tmp_fbo_ = 0;
   size_t vbo_size_ = 0;
   std::vector<Vertex> verts_;
   int batch_tex_ = 0;
+  bool batch_textured_ = false;
   int bound_tex_unit0_ = 0;
   std::vector<int> stages_ = std::vector<int>(16, 0);
   View view_;
   int blend_ = bm_normal;
   int mask_ = 15;
   GLint wrap_ = GL_CLAMP_TO_EDGE;
-  bool dirty_target_ = true, dirty_matrix_ = true, dirty_blend_ = true, dirty_program_ = true;
+  bool dirty_target_ = true, dirty_blend_ = true;
   FrameStats stats_, last_;
 };
 

@@ -143,6 +143,23 @@ TEST_F(Surfaces, TargetsWorkInStepHandlersAndFreedIdsDoNothing) {
   surface_free(again);
 }
 
+TEST_F(Surfaces, SurfacesAreLostWhenTheRendererRestartsAndCanBeMadeAgain) {
+  int surf = surface_create(32, 32);
+  gfx::gl_stop_offscreen();
+  EXPECT_FALSE(surface_exists(surf));
+  EXPECT_TRUE(surface_exists(application_surface));
+  std::string err;
+  ASSERT_TRUE(gfx::gl_start_offscreen(err)) << err;
+  int again = surface_create(32, 32);
+  frame([&] {
+    surface_set_target(again);
+    draw_clear(c_red);
+    surface_reset_target();
+  });
+  EXPECT_TRUE(near(surface(again, 5, 5), kRed));
+  surface_free(again);
+}
+
 TEST_F(Surfaces, CopyAndBufferUpload) {
   int a = surface_create(8, 8), b = surface_create(8, 8);
   frame([&] {
