@@ -1,7 +1,9 @@
-// The wheel's face on real OpenGL: violet and plain wedges, the dimmed board around it,
-// the backing panel and the pointer, probed pixel by pixel.
+// The wheel's face and the question's panel on real OpenGL, probed pixel by pixel: violet
+// and plain wedges, the dimmed board, the backing panel and the pointer; the question's
+// backdrop and its panel shaded from the centre to the edge.
 #include "engine/maths.h"
 #include "engine/runtime.h"
+#include "game/challenges/quiz.h"
 #include "game/challenges/ruota.h"
 #include "game/objects.h"
 #include "game/rooms.h"
@@ -14,14 +16,16 @@ using mvtest::Px;
 
 namespace {
 
-class WheelFace : public mvtest::GlTest {
+class Screens : public mvtest::GlTest {
  protected:
   void SetUp() override {
     GlTest::SetUp();
     if (IsSkipped()) return;
     set_debug_sink([](const std::string&) {});
     register_object(object_def<game::Ruota>("ruota"));
-    rooms({mvtest::make_room(game::rm_game, "game", {{"Sopra", 0}})}, {game::rm_game});
+    register_object(object_def<game::Quiz>("quiz"));
+    rooms({mvtest::make_room(game::rm_game, "game", {{"Sopra", 0}, {"oltre_sopra", -300}})},
+          {game::rm_game});
     engine().start(game::rm_game);
   }
   void TearDown() override {
@@ -33,7 +37,7 @@ class WheelFace : public mvtest::GlTest {
   }
 };
 
-TEST_F(WheelFace, ShownWheelDrawsWedgesPanelAndPointerOverTheDimmedBoard) {
+TEST_F(Screens, ShownWheelDrawsWedgesPanelAndPointerOverTheDimmedBoard) {
   auto& w = create_on_layer<game::Ruota>(1024, 511, "Sopra");
   w.image_alpha = 1;  // shown, at full size, not turned
   w.scale = 2.25 - 0.15;  // the easing brings it to 2.25 in this frame
@@ -54,7 +58,7 @@ TEST_F(WheelFace, ShownWheelDrawsWedgesPanelAndPointerOverTheDimmedBoard) {
   EXPECT_TRUE(near(canvas(static_cast<int>(w.x), static_cast<int>(w.y + 185 * s)), {196, 196, 196, 255}, 6));
 }
 
-TEST_F(WheelFace, IdleWheelLeavesTheScreenUnchanged) {
+TEST_F(Screens, IdleWheelLeavesTheScreenUnchanged) {
   auto& w = create_on_layer<game::Ruota>(1024, 511, "Sopra");
   frame([&] {
     draw_clear(c_red);
@@ -62,6 +66,26 @@ TEST_F(WheelFace, IdleWheelLeavesTheScreenUnchanged) {
   });
   for (auto [px, py] : {std::pair{1024, 511}, std::pair{1024, 900}, std::pair{20, 20}})
     EXPECT_TRUE(near(canvas(px, py), {255, 0, 0, 255}, 2)) << px << "," << py;
+}
+
+TEST_F(Screens, QuestionPanelOverItsBackdrop) {
+  auto& q = create_on_layer<game::Quiz>(1745, 1000, "oltre_sopra");
+  q.index = 1;
+  q.image_alpha = 0.75 - 0.05;  // faded in: the backdrop at 0.75 x 0.85
+  frame([&] {
+    draw_clear(c_white);
+    with(q.id, [](Instance& i) { i.on_draw(); });
+  });
+  // White under black at 0.6375 alpha.
+  const int dimmed = static_cast<int>(255 * (1 - 0.75 * 0.85) + 0.5);
+  EXPECT_TRUE(near(canvas(40, 40), {dimmed, dimmed, dimmed, 255}, 4));
+  // The panel is opaque: light grey at its centre, darker towards its edge.
+  EXPECT_TRUE(near(canvas(1024, 576), {196, 196, 196, 255}, 3));
+  const Px edge = canvas(262, 576);
+  EXPECT_LT(edge[0], 185);
+  EXPECT_GE(edge[0], 168);
+  // Outside the panel's rounded corner the backdrop shows.
+  EXPECT_TRUE(near(canvas(252, 152), {dimmed, dimmed, dimmed, 255}, 4));
 }
 
 }  // namespace
