@@ -23,6 +23,7 @@
 #include "game/widgets/tasto.h"
 #include "game/widgets/texts.h"
 #include "gfx/draw.h"
+#include "gfx/gl/gl_backend.h"
 #include "io/datafile.h"
 #include "io/files.h"
 #include "platform/dialogs.h"
@@ -40,6 +41,8 @@ class FullGame : public mvtest::GameTest {
   void SetUp() override {
     GameTest::SetUp();
     if (IsSkipped()) return;
+    // Thousands of steps: on the recording renderer, whatever a drawing test started.
+    if (gfx::gl_running()) gfx::gl_stop_offscreen();
     dialog_reset();
     random_fix_seed(2100);
     set_debug_sink([](const std::string&) {});
