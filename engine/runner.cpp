@@ -1,5 +1,7 @@
 #include "engine/runner.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "audio/audio.h"
 #include "engine/maths.h"
 #include "engine/runtime.h"
+#include "engine/strings.h"
 #include "gfx/draw.h"
 #include "gfx/gl/gl_backend.h"
 #include "io/datafile.h"
@@ -274,25 +277,103 @@ void apply_script_event(const ScriptEvent& e) {
 
 // ---- Trace ----
 
+namespace {
+
+// The trace is written by hand: a frame can draw hundreds of texts, and every step
+// writes a line.
+void put_json_string(std::string& out, std::string_view s) {
+  out += '"';
+  size_t pos = 0;
+  while (pos < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[pos]);
+    if (c >= 0x80) {  // copied as valid UTF-8; invalid bytes become U+FFFD
+      size_t before = pos;
+      char32_t cp = utf8_next(s, pos);
+      if (cp == 0xFFFD && !(pos - before == 3 && s.substr(before, 3) == "\xEF\xBF\xBD")) utf8_append(out, 0xFFFD);
+      else out.append(s.substr(before, pos - before));
+      continue;
+    }
+    ++pos;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+}
+
+void put_number(std::string& out, double v) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+void put_int(std::string& out, long long v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+
+}  // namespace
+
 std::string trace_line() {
   Engine& e = Engine::get();
-  nlohmann::ordered_json j;
-  j["step"] = e.stats.step;  // the number of the step that just ran, as scripts count
-  j["room"] = e.room();
-  nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+  std::string out;
+  out.reserve(256);
+  out += "{\"step\":";
+  put_int(out, static_cast<long long>(e.stats.step));  // the step that just ran, as scripts count
+  out += ",\"room\":";
+  put_int(out, e.room());
+  out += ",\"texts\":[";
+  bool first = true;
   for (const DrawRecord& r : draw_records()) {
     if (r.kind != DrawRecord::Kind::text) continue;
-    texts.push_back({{"s", r.text}, {"x", r.x}, {"y", r.y}, {"h", r.halign}, {"v", r.valign},
-                     {"c", r.colour}, {"gui", r.gui}});
+    if (!first) out += ',';
+    first = false;
+    out += "{\"s\":";
+    put_json_string(out, r.text);
+    out += ",\"x\":";
+    put_number(out, r.x);
+    out += ",\"y\":";
+    put_number(out, r.y);
+    out += ",\"h\":";
+    put_int(out, r.halign);
+    out += ",\"v\":";
+    put_int(out, r.valign);
+    out += ",\"c\":";
+    put_int(out, r.colour);
+    out += r.gui ? ",\"gui\":true}" : ",\"gui\":false}";
   }
-  j["texts"] = std::move(texts);
+  out += "],\"instances\":{";
   std::map<int, int> counts;
   for (auto& up : e.instances())
     if (up->alive()) ++counts[up->object_index];
-  nlohmann::ordered_json inst = nlohmann::ordered_json::object();
-  for (auto& [obj, n] : counts) inst[std::to_string(obj)] = n;
-  j["instances"] = std::move(inst);
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  first = true;
+  for (auto& [obj, n] : counts) {
+    if (!first) out += ',';
+    first = false;
+    out += '"';
+    put_int(out, obj);
+    out += "\":";
+    put_int(out, n);
+  }
+  out += "}}";
+  return out;
 }
 
 // ---- Running ----

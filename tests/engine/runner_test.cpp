@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/runner.h"
+#include "gfx/draw.h"
 #include "platform/input.h"
 #include "support/engine_fixture.h"
 
@@ -179,6 +180,33 @@ TEST(RunnerScript, KeyNames) {
   EXPECT_EQ(key_from_name("7"), '7');
   EXPECT_EQ(key_from_name("38"), vk_up);
   EXPECT_EQ(key_from_name("nosuchkey"), -1);
+}
+
+struct Writer : Instance {
+  static constexpr int kObject = 0;
+  void on_draw_gui() override {
+    draw_text(10, 20.5, "say \"hi\"\r\nback\\slash \xff caf\xc3\xa9");
+  }
+};
+
+class Trace : public mvtest::EngineTest {};
+
+TEST_F(Trace, LineIsJsonWithEveryTextEscaped) {
+  register_object(object_def<Writer>("writer"));
+  rooms({mvtest::make_room(4, "r")}, {4});
+  engine().start(4);
+  create_on_layer<Writer>(0, 0, "Instances");
+  steps(2);
+  auto j = nlohmann::json::parse(trace_line());
+  EXPECT_EQ(j.at("step"), 1);
+  EXPECT_EQ(j.at("room"), 4);
+  ASSERT_EQ(j.at("texts").size(), 1u);
+  const auto& t = j["texts"][0];
+  EXPECT_EQ(t.at("s"), "say \"hi\"\r\nback\\slash \xef\xbf\xbd caf\xc3\xa9");  // a bad byte becomes U+FFFD
+  EXPECT_EQ(t.at("x"), 10);
+  EXPECT_EQ(t.at("y"), 20.5);
+  EXPECT_EQ(t.at("gui"), true);
+  EXPECT_EQ(j.at("instances"), nlohmann::json({{"0", 1}}));
 }
 
 TEST(RunnerOptions, ParseAndReject) {
