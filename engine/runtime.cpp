@@ -449,6 +449,8 @@ void Engine::apply_pending() {
   if (pending_restart_) {
     pending_restart_ = false;
     pending_room_ = -1;
+    // Sound assets' gain and pitch go back to the data file's, then the game's globals.
+    audio_reset_asset_settings();
     if (hooks.restart) hooks.restart();
     if (game_hooks().reset_globals) game_hooks().reset_globals();
     enter_room(room_order_.empty() ? room_ : room_order_.front(), true);

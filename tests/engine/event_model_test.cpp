@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio.h"
 #include "support/engine_fixture.h"
 
 using namespace mv;
@@ -491,6 +492,22 @@ TEST_F(EventRules, RestartResetsGlobalsTakesEveryInstanceAndStartsTheRoomOrder) 
   // The old persistent instance is gone; the room's placed one is new.
   EXPECT_EQ(instance_number(Keeper::kObject), 1);
   EXPECT_EQ(instance_get<Keeper>(first_id(Keeper::kObject))->entered, 1);
+}
+
+TEST_F(EventRules, RestartPutsSoundAssetSettingsBack) {
+  assets().sounds.resize(3);
+  assets().sounds[2].present = true;
+  assets().sounds[2].name = "snd_test";
+  assets().sounds[2].file = "none.ogg";
+  engine().start(0);
+  audio_sound_gain(2, 0.25, 0);
+  audio_sound_pitch(2, 2);
+  steps(1);
+  ASSERT_NEAR(audio_sound_get_gain(2), 0.25, 1e-9);
+  game_restart();
+  steps(1);
+  EXPECT_NEAR(audio_sound_get_gain(2), 1, 1e-9);
+  EXPECT_NEAR(audio_sound_get_pitch(2), 1, 1e-9);
 }
 
 TEST_F(EventRules, GameEndTakesEffectAtTheEndOfTheStep) {
