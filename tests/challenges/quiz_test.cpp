@@ -109,7 +109,9 @@ TEST_F(Questions, SetUpMakesOneButtonPerAnswerInItsColumn) {
       EXPECT_EQ(bs[k]->image_xscale, 1000);
       EXPECT_EQ(bs[k]->layer, layer_get_id("tasti_quiz"));
       EXPECT_EQ(q.r[k + 1], bs[k]->id);
-      if (!c.texts.empty()) EXPECT_EQ(bs[k]->text, c.texts[k]);
+      if (!c.texts.empty()) {
+        EXPECT_EQ(bs[k]->text, c.texts[k]);
+      }
     }
     for (auto* b : bs) engine().destroy(b, false);
     engine().destroy(&q, false);

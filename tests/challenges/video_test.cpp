@@ -152,8 +152,11 @@ TEST_F(Clip, PlayingClipEndsByItselfAndHandsOverToItsQuestion) {
       if (!instance_exists(game::video)) ended_after = k;
     }
     ASSERT_GT(ended_after, 0) << "the clip screen closed";
-    if (c.stop_short) EXPECT_EQ(ended_after, 1);
-    else EXPECT_GE(ended_after, 18);
+    if (c.stop_short) {
+      EXPECT_EQ(ended_after, 1);
+    } else {
+      EXPECT_GE(ended_after, 18);
+    }
     auto* q = first<game::Quiz>();
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->index, std::string("14"));
