@@ -108,7 +108,7 @@ void BM_BenchScene(benchmark::State& state) {
     gfx_begin_gui();
     draw_scene(frame_no++, spr, lines);
     gfx_end_frame();
-    gfx::gl_present(64, 64);
+    gfx::gl_present(2048, 1152);
     gfx::gl_finish();
   };
   for (auto _ : state) {
@@ -180,7 +180,7 @@ void BM_BoardFrame(benchmark::State& state) {
   e.start(7);
   auto one_frame = [&] {
     e.step();
-    gfx::gl_present(64, 64);
+    gfx::gl_present(2048, 1152);
     gfx::gl_finish();
   };
   for (auto _ : state) {

@@ -628,7 +628,8 @@ bool gl_start_offscreen(std::string& error) {
     return false;
   }
   set_gl_attributes();
-  SDL_Window* w = SDL_CreateWindow("marivelle", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  // Canvas-sized, so that presenting off screen costs what it costs in a window.
+  SDL_Window* w = SDL_CreateWindow("marivelle", 0, 0, kCanvasWidth, kCanvasHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!w) {
     error = std::string("cannot make an off-screen GL surface: ") + SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
