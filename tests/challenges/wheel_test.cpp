@@ -287,3 +287,38 @@ TEST_F(Wheel, CtrlWhileIdleOpensNoQuestion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Wheel, ForcedNumberInTheSlowTailStopsWhenTheTailRunsOut) {
+  Ruota& w = wheel_alone();
+  spin(w, 0.3);
+  steps(1);  // 0.3 -> 0.15 -> 0.149: the slow tail
+  press_key(vk_control);
+  dialog_queue_string("7");
+  steps(1);
+  EXPECT_EQ(w.tiro, 1) << "a forced number in the slow tail does not end the spin at once";
+  const int rest = run_to_stop(w);
+  EXPECT_NEAR(rest, 148, 1) << "0.148 left, 0.001 a step";
+  EXPECT_EQ(w.ultimo_estratto, 7.0);
+}
+
+// The zoom eases up while the wheel is shown and down while it is hidden: from its first
+// spin it grows from about 0 to 2.25, from the second on from -0.05 to 2.35.
+TEST_F(Wheel, SizeEasesInAndOutWithTheSpins) {
+  Ruota& w = wheel_alone();
+  steps(20);
+  EXPECT_NEAR(w.scale, 0, 1e-9);
+  spin(w, 7);
+  steps(16);  // the press's step still draws hidden; then 15 growing steps
+  EXPECT_NEAR(w.scale, 2.25, 1e-9);
+  ASSERT_GT(run_to_stop(w), 0);
+  w.alarm[0] = -1;
+  steps(30);
+  EXPECT_NEAR(w.scale, -0.05, 1e-9);
+  spin(w, 7);
+  steps(17);
+  EXPECT_NEAR(w.scale, 2.35, 1e-9);
+}
+
+}  // namespace
