@@ -112,6 +112,23 @@ TEST_F(Surfaces, ApplicationSurfaceCanBeDrawnByTheGameItself) {
   application_surface_draw_enable(true);
 }
 
+TEST_F(Surfaces, WithoutTheApplicationSurfaceTheRoomDrawsOnTheCanvas) {
+  start_room(2048, 1152);
+  instance_create_layer(100, 100, "Instances", Painter::kObject);
+  application_surface_enable(false);
+  Painter::gui = [] {
+    // The application surface is not drawn to now: copying it adds nothing.
+    draw_set_colour(c_white);
+    draw_surface_part(application_surface, 0, 0, 2048, 1152, 1000, 0);
+  };
+  steps(1);
+  EXPECT_TRUE(near(canvas(150, 150), kRed));
+  EXPECT_TRUE(near(canvas(500, 500), kWhite));  // the room's background
+  application_surface_enable(true);
+  steps(1);
+  EXPECT_TRUE(near(canvas(1150, 150), kRed));  // the copy shows the room again
+}
+
 TEST_F(Surfaces, TargetsWorkInStepHandlersAndFreedIdsDoNothing) {
   start_room(2048, 1152);
   instance_create_layer(0, 0, "Instances", Painter::kObject);
