@@ -9,6 +9,10 @@ namespace mv {
 class RuntimeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  RuntimeError(const std::string& message, bool located)
+      : std::runtime_error(message), located(located) {}
+  /// True once the message names the event and instance it happened in.
+  bool located = false;
 };
 
 /// Stops the game with the engine's run-time error.

@@ -140,6 +140,24 @@ Instance* Engine::spawn(const ObjectDef& def, int obj, double x, double y, int l
   return inst;
 }
 
+const char* Engine::handler_event_name(uint32_t bit) {
+  static const char* const names[kHandlerBits] = {
+      "begin step event", "alarm event", "keyboard event", "key press event",
+      "key release event", "left press event", "global left press event",
+      "global left release event", "mouse enter event", "mouse leave event", "gesture event",
+      "step event", "collision event", "end step event", "room start event", "room end event",
+      "draw begin event", "draw event", "draw end event", "draw GUI event", "draw GUI end event",
+      "dialog event", "social event", "draw event"};
+  if (bit == 0 || (bit & (bit - 1)) != 0) return "event";
+  return names[std::countr_zero(bit)];
+}
+
+void Engine::locate_error(const RuntimeError& err, const Instance& inst, const char* event) {
+  throw RuntimeError(std::string(err.what()) + " (in the " + event + " of " +
+                         object_get_name(inst.object_index) + ", instance " + std::to_string(inst.id) + ")",
+                     true);
+}
+
 const std::vector<Instance*>& Engine::phase_list(uint32_t handler_bit) {
   int b = std::countr_zero(handler_bit);
   auto& list = phase_lists_[b];
@@ -170,8 +188,10 @@ Instance* Engine::create(int obj, double x, double y, int layer_id, double depth
   if (!def) runtime_error("instance_create: unknown object index " + std::to_string(obj));
   Instance* inst = spawn(*def, obj, x, y, layer_id, depth);
   Scope scope(inst, self_);
-  inst->on_pre_create();
-  inst->on_create();
+  guarded(*inst, "create event", [&] {
+    inst->on_pre_create();
+    inst->on_create();
+  });
   return inst;
 }
 
@@ -182,7 +202,7 @@ void Engine::destroy(Instance* inst, bool run_event) {
   draw_order_dirty_ = true;
   if (run_event) {
     Scope scope(inst, self_);
-    inst->on_destroy();
+    guarded(*inst, "destroy event", [&] { inst->on_destroy(); });
   }
 }
 
@@ -418,13 +438,15 @@ void Engine::enter_room(int index, bool restarting) {
       inst->placement_ = this_placement;
       inst->placement_room_ = index;
       Scope scope(inst, nullptr);
-      inst->on_pre_create();
-      inst->on_create();
+      guarded(*inst, "create event", [&] {
+        inst->on_pre_create();
+        inst->on_create();
+      });
       if (!p.creation_code.empty()) {
         const CreationCode* code = creation_code(p.creation_code);
         if (!code)
           runtime_error("room " + def->name + ": unknown creation code '" + p.creation_code + "'");
-        (*code)();
+        guarded(*inst, "creation code", [&] { (*code)(); });
       }
     }
   }
@@ -497,7 +519,7 @@ void Engine::run_alarms() {
       i->alarms_due_ &= static_cast<uint16_t>(~(1u << n));
       if (i->alarm[n] != 0) continue;  // re-armed or disarmed before its turn
       Scope scope(i, nullptr);
-      i->on_alarm(n);
+      guarded(*i, "alarm event", [&] { i->on_alarm(n); });
       ++stats.events_dispatched;
     }
   }
@@ -527,7 +549,9 @@ void Engine::run_mouse() {
     if (over == i->hovered_) continue;
     i->hovered_ = over;
     Scope scope(i, nullptr);
-    if (over) i->on_mouse_enter(); else i->on_mouse_leave();
+    guarded(*i, over ? "mouse enter event" : "mouse leave event", [&] {
+      if (over) i->on_mouse_enter(); else i->on_mouse_leave();
+    });
     ++stats.events_dispatched;
   }
   if (in.mouse_pressed(mb_left)) {
@@ -543,7 +567,7 @@ void Engine::run_mouse() {
     for (Instance* i : candidates) {
       if (!i->alive_ || !instance_contains_point(*i, mx, my)) continue;
       Scope scope(i, nullptr);
-      i->on_left_pressed();
+      guarded(*i, "left press event", [&] { i->on_left_pressed(); });
       ++stats.events_dispatched;
     }
     candidates.clear();
@@ -552,7 +576,7 @@ void Engine::run_mouse() {
       Instance* i = instances_[k].get();
       if (!i->alive_ || !(i->handlers_ & h_global_left_pressed)) continue;
       Scope scope(i, nullptr);
-      i->on_global_left_pressed();
+      guarded(*i, "global left press event", [&] { i->on_global_left_pressed(); });
       ++stats.events_dispatched;
     }
   }
@@ -561,7 +585,7 @@ void Engine::run_mouse() {
       Instance* i = instances_[k].get();
       if (!i->alive_ || !(i->handlers_ & h_global_left_released)) continue;
       Scope scope(i, nullptr);
-      i->on_global_left_released();
+      guarded(*i, "global left release event", [&] { i->on_global_left_released(); });
       ++stats.events_dispatched;
     }
   }
@@ -571,7 +595,7 @@ void Engine::run_mouse() {
       Instance* i = instances_[k].get();
       if (!i->alive_ || !(i->handlers_ & h_gesture)) continue;
       Scope scope(i, nullptr);
-      i->on_gesture(g.kind);
+      guarded(*i, "gesture event", [&] { i->on_gesture(g.kind); });
       ++stats.events_dispatched;
     }
     gesture_event_data_end(map);
@@ -633,7 +657,7 @@ void Engine::run_collisions() {
         if (b == a || !b->alive_) continue;
         if (instances_overlap_at(*a, a->x, a->y, *b)) {
           Scope scope(a, b);
-          a->on_collision(*b);
+          guarded(*a, "collision event", [&] { a->on_collision(*b); });
           ++stats.events_dispatched;
         }
       }
@@ -710,7 +734,7 @@ void Engine::draw_room_contents() {
     if (!(i->handlers_ & h_draw_own) && i->sprite_index < 0) continue;
     if (!layer_shown(*i)) continue;
     Scope scope(i, nullptr);
-    i->on_draw();
+    guarded(*i, "draw event", [&] { i->on_draw(); });
     ++stats.events_dispatched;
   }
   while (b < bg_scratch_.size()) draw_layer_content(*bg_scratch_[b++]);
@@ -734,7 +758,7 @@ void Engine::draw_passes() {
       Instance* i = list[k];
       if (!i->alive_ || !i->visible || !layer_shown(*i)) continue;
       Scope scope(i, nullptr);
-      fn(*i);
+      guarded(*i, handler_event_name(bit), [&] { fn(*i); });
       ++stats.events_dispatched;
     }
   };

@@ -144,6 +144,20 @@ class Engine {
   };
   static constexpr int kHandlerBits = 24;
 
+  /// Runs one handler of an instance; a run-time error leaving it is given the event's
+  /// and the instance's names ("... (in the step event of tasto, instance 100004)").
+  template <class F>
+  void guarded(Instance& inst, const char* event, F&& f) {
+    try {
+      f();
+    } catch (const RuntimeError& err) {
+      if (err.located) throw;
+      locate_error(err, inst, event);
+    }
+  }
+  [[noreturn]] static void locate_error(const RuntimeError& err, const Instance& inst, const char* event);
+  static const char* handler_event_name(uint32_t handler_bit);
+
   // Runs one event on every living instance in creation order (snapshot: instances
   // created by a handler wait for the next event). With a handler bit, only instances
   // whose class has that handler are visited.
@@ -156,7 +170,7 @@ class Engine {
         Instance* inst = instances_[i].get();
         if (!inst->alive_ || !(inst->handlers_ & handler_bit)) continue;
         Scope scope(inst, nullptr);
-        f(*inst);
+        guarded(*inst, handler_event_name(handler_bit), [&] { f(*inst); });
         ++stats.events_dispatched;
       }
       return;
@@ -173,7 +187,7 @@ class Engine {
       Instance* inst = list[i];
       if (!inst->alive_) continue;
       Scope scope(inst, nullptr);
-      f(*inst);
+      guarded(*inst, handler_event_name(handler_bit), [&] { f(*inst); });
       ++stats.events_dispatched;
     }
   }

@@ -494,6 +494,22 @@ TEST_F(EventRules, RestartResetsGlobalsTakesEveryInstanceAndStartsTheRoomOrder) 
   EXPECT_EQ(instance_get<Keeper>(first_id(Keeper::kObject))->entered, 1);
 }
 
+TEST_F(EventRules, RunTimeErrorNamesTheEventAndTheInstance) {
+  engine().start(0);
+  auto& s = scripted(0, 0, "s");
+  s.step = [](Scripted&) {
+    with(Plain::kObject, [](Instance&) {});
+    (void)the<Plain>();  // no instance: the engine's error
+  };
+  try {
+    steps(1);
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to find any instance for object index '4' (in the step event of scripted, instance " +
+                                         std::to_string(s.id) + ")");
+  }
+}
+
 TEST_F(EventRules, RestartPutsSoundAssetSettingsBack) {
   assets().sounds.resize(3);
   assets().sounds[2].present = true;
