@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARIVELLE_TESTS=OFF -DMARIVELLE_BENCH=OFF >/dev/null
-cmake --build "$build" --target marivelle
+cmake --build "$build" --target marivelle data
 exec "$build/marivelle" "$@"
