@@ -16,3 +16,30 @@ TEST_F(GameFixture, StartsInTheFirstRoomOfTheOrderAndSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every room of the data folder can be entered on its own and run for two seconds.
+class EveryRoom : public mvtest::GameTest {};
+
+TEST_F(EveryRoom, RunsTwoSecondsWithoutARunTimeError) {
+  std::vector<int> indices;
+  for (const auto& r : engine().rooms()) indices.push_back(r.index);
+  ASSERT_FALSE(indices.empty());
+  for (int index : indices) {
+    mvtest::reset_engine_state();
+    game::reset_globals();
+    mv::load_data_folder(mvtest::game_data_dir());
+    game::register_game();
+    try {
+      start(index);
+      step(120);
+      EXPECT_EQ(room(), index) << "room " << index << " was left on its own";
+      EXPECT_EQ(steps_run(), 120u);
+    } catch (const mv::RuntimeError& e) {
+      ADD_FAILURE() << "room " << index << ", step " << steps_run() << ": " << e.what();
+    }
+  }
+}
+
+}  // namespace
