@@ -67,6 +67,10 @@ class Value {
   Value(double d) : v_(d) {}
   Value(int i) : v_(static_cast<double>(i)) {}
   Value(bool b) : v_(b ? 1.0 : 0.0) {}
+  template <class T>
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, int> &&
+             !std::is_same_v<T, double>)
+  Value(T v) : v_(static_cast<double>(v)) {}
   Value(std::string s) : v_(std::move(s)) {}
   Value(const char* s) : v_(std::string(s)) {}
 
