@@ -155,6 +155,21 @@ TEST(RunnerScript, ParsesEveryCommandAndCountsRelativeSteps) {
   for (size_t k = 1; k < ev->size(); ++k) EXPECT_LE((*ev)[k - 1].step, (*ev)[k].step);
 }
 
+TEST(RunnerScript, TheReadmesExampleParses) {
+  std::string readme = read_file(MV_SOURCE_DIR "/README.md");
+  size_t at = readme.find("### Scripts");
+  ASSERT_NE(at, std::string::npos);
+  size_t open = readme.find("```", at);
+  ASSERT_NE(open, std::string::npos);
+  open = readme.find('\n', open) + 1;
+  size_t close = readme.find("```", open);
+  ASSERT_NE(close, std::string::npos);
+  std::string err;
+  auto ev = parse_script(readme.substr(open, close - open), err);
+  ASSERT_TRUE(ev.has_value()) << err;
+  EXPECT_GT(ev->size(), 5u);
+}
+
 TEST(RunnerScript, MalformedLinesNameTheLine) {
   struct Case { const char* text; const char* message; };
   const Case cases[] = {
