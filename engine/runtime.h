@@ -362,6 +362,16 @@ T& the() {
 template <class T = Instance>
 T* instance_get(int id) { return dynamic_cast<T*>(Engine::get().find(id, true)); }
 
+/// The instance with this id as type T; a missing instance (or one of another type)
+/// stops the game with the engine's error, as reading a field of a missing instance does.
+template <class T = Instance>
+T& the(int id) {
+  T* t = instance_get<T>(id);
+  if (!t) runtime_error("Unable to find instance " + std::to_string(id) + " (object index " +
+                        std::to_string(T::kObject) + ")");
+  return *t;
+}
+
 /// Creates an instance of T on a layer and returns it.
 template <class T>
 T& create_on_layer(double x, double y, std::string_view layer) {

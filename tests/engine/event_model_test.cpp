@@ -510,6 +510,19 @@ TEST_F(EventRules, RunTimeErrorNamesTheEventAndTheInstance) {
   }
 }
 
+TEST_F(EventRules, AMissingInstanceReferenceStopsTheGameWithItsId) {
+  engine().start(0);
+  int id = scripted(0, 0, "s").id;
+  EXPECT_EQ(&the<Scripted>(id), instance_get<Scripted>(id));
+  try {
+    (void)the<Scripted>(id + 50);
+    FAIL() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to find instance " + std::to_string(id + 50) + " (object index 6)");
+  }
+  EXPECT_THROW(the<Plain>(id), RuntimeError);  // another object's instance
+}
+
 TEST_F(EventRules, RestartPutsSoundAssetSettingsBack) {
   assets().sounds.resize(3);
   assets().sounds[2].present = true;
