@@ -75,6 +75,7 @@ constexpr uint32_t h_begin_step = H::h_begin_step, h_alarm = H::h_alarm, h_key_d
                    h_async_dialog = H::h_async_dialog, h_async_social = H::h_async_social,
                    h_draw_own = H::h_draw_own;
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpmf-conversions"
 // The address of the function a virtual call would reach (a GCC extension); the base
@@ -115,6 +116,10 @@ uint32_t overridden_handlers(Instance& inst) {
 }
 #undef MV_HANDLER_ADDR
 #pragma GCC diagnostic pop
+#else
+// Other compilers: every handler counts as overridden (nothing is skipped).
+uint32_t overridden_handlers(Instance&) { return ~0u; }
+#endif
 
 }  // namespace
 
