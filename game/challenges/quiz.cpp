@@ -1,5 +1,6 @@
 #include "game/challenges/quiz.h"
 
+#include "game/challenges/content.h"
 #include "audio/audio.h"
 #include "engine/error.h"
 #include "engine/maths.h"
@@ -92,8 +93,6 @@ ContentTable build_bank() {
   return bank;
 }
 
-constexpr int kPanelFont = 3;
-
 }  // namespace
 
 const ContentTable& question_bank() {
@@ -137,18 +136,9 @@ ParsedQuestion parse_question(const std::string& field) {
   return p;
 }
 
-long Quiz::row_number() const {
-  return index.is_string() ? text_to_index(*index.as_string())
-                           : static_cast<long>(mv::floor(index.num() + kEpsilon));
-}
+long Quiz::row_number() const { return game::row_number(index); }
 
-const ContentRow& Quiz::row() const {
-  long k = row_number();
-  if (k < 0 || k >= static_cast<long>(contenuto.size()))
-    runtime_error("index out of bounds request " + std::to_string(k) + " maximum size is " +
-                  std::to_string(contenuto.size()));
-  return contenuto[static_cast<size_t>(k)];
-}
+const ContentRow& Quiz::row() const { return row_at(contenuto, index); }
 
 void Quiz::on_pre_create() { Instance::on_pre_create(); }
 
@@ -194,24 +184,9 @@ void Quiz::on_alarm(int which) {
 void Quiz::on_step() {}
 
 void Quiz::on_draw() {
-  if (num_lt(image_alpha, 0.75)) image_alpha += 0.05;
-  draw_set_alpha(image_alpha * 0.85);
-  draw_rectangle_color(0, 0, room_width(), room_height(), 0, 1118481, 2236962, 0, false);
-  bck_ltgray = make_colour_rgb(196, 196, 196);
-  bck_ltgray2 = make_colour_rgb(170, 170, 170);
-  draw_set_alpha(num_gt(image_alpha, 0) ? 0.75 / image_alpha : 0);
-  draw_set_font(kPanelFont);
-  if (row()[0] == "quiz testo") {
-    draw_roundrect_color_ext(250, 150, room_width() - 250, room_height() - 150, 60, 60,
-                             bck_ltgray, bck_ltgray2, false);
-    draw_set_halign(1);
-    draw_set_valign(1);
-    draw_set_colour(16777215);
-    const double qy = num_gt(n_tasti, 3) ? 310 : 375;
-    draw_text_ext_transformed(room_width() / 2, qy, testo_domanda, 60, 1200, 0.75, 0.75, 0);
-    draw_set_halign(0);
-    draw_set_valign(0);
-  }
+  draw_screen_backdrop(image_alpha, bck_ltgray, bck_ltgray2);
+  if (row()[0] == "quiz testo")
+    draw_screen_panel(bck_ltgray, bck_ltgray2, num_gt(n_tasti, 3) ? 310 : 375, testo_domanda);
 }
 
 // The result on the board: the penalty of a wrong answer, the result pop-up and the

@@ -7,12 +7,14 @@
 #include "engine/maths.h"
 #include "engine/runtime.h"
 #include "engine/strings.h"
+#include "game/challenges/content.h"
 #include "game/challenges/quiz.h"
 #include "game/challenges/video.h"
 #include "game/flow/ctrl.h"
 #include "game/globals.h"
 #include "game/rooms.h"
 #include "game/widgets/pop_up.h"
+#include "game/widgets/texts.h"
 #include "gfx/draw.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
@@ -84,14 +86,7 @@ void Ruota::numbering() {
   }
 }
 
-const std::string& Ruota::content_of_last() const {
-  long k = ultimo_estratto.is_string() ? text_to_index(*ultimo_estratto.as_string())
-                                       : static_cast<long>(mv::floor(ultimo_estratto.num() + kEpsilon));
-  if (k < 0 || k >= static_cast<long>(contenuto.size()))
-    runtime_error("index out of bounds request " + std::to_string(k) + " maximum size is " +
-                  std::to_string(contenuto.size()));
-  return contenuto[static_cast<size_t>(k)];
-}
+const std::string& Ruota::content_of_last() const { return row_at(contenuto, ultimo_estratto); }
 
 int Ruota::icon_frame(const Value& n) {
   static constexpr int frames[21] = {0, 2, 2, 3, 2, 2, 3, 2, 2, 2, 0,
@@ -147,7 +142,7 @@ void Ruota::on_alarm(int n) {
   if (c == "bonus") {
     pop = instance_create_layer(x, y, "oltre_sopra", pop_up);
     auto* p = instance_get<PopUp>(pop);
-    p->testo = "BONUS NUMBER\r\nSo lucky! The sea level hasn't risen!";
+    p->testo = std::string(texts::kBonus);
     p->hmargin = 350;
     // A bonus turn raises nothing: the board's "last rise" of the player says so.
     if (auto* board = first<Ctrl>()) {

@@ -4,8 +4,10 @@
 #include "engine/error.h"
 #include "engine/maths.h"
 #include "engine/runtime.h"
+#include "game/challenges/content.h"
 #include "game/globals.h"
 #include "game/widgets/tasto.h"
+#include "game/widgets/texts.h"
 #include "gfx/draw.h"
 #include "io/files.h"
 #include "platform/dialogs.h"
@@ -18,18 +20,10 @@ using namespace mv;
 namespace game {
 
 namespace {
-constexpr int kPanelFont = 3;
 constexpr int kBoardMusic = 6;
 }  // namespace
 
-const ContentRow& Video::row() const {
-  long k = index.is_string() ? text_to_index(*index.as_string())
-                             : static_cast<long>(mv::floor(index.num() + kEpsilon));
-  if (k < 0 || k >= static_cast<long>(contenuto.size()))
-    runtime_error("index out of bounds request " + std::to_string(k) + " maximum size is " +
-                  std::to_string(contenuto.size()));
-  return contenuto[static_cast<size_t>(k)];
-}
+const ContentRow& Video::row() const { return row_at(contenuto, index); }
 
 void Video::on_pre_create() { Instance::on_pre_create(); }
 
@@ -55,7 +49,7 @@ void Video::on_create() {
 void Video::offer_watched_button() {
   tasto_ok = instance_create_layer(room_width() / 2 - 200, 900, "tasti_quiz", tasto);
   Tasto* b = instance_get<Tasto>(tasto_ok);
-  b->text = "I watched the video";
+  b->text = std::string(texts::kWatchedVideo);
   b->image_xscale = 400;
 }
 
@@ -117,23 +111,10 @@ void Video::on_step() {
 }
 
 void Video::on_draw() {
-  if (num_lt(image_alpha, 0.75)) image_alpha += 0.05;
-  draw_set_alpha(image_alpha * 0.85);
-  draw_rectangle_color(0, 0, room_width(), room_height(), 0, 1118481, 2236962, 0, false);
-  bck_ltgray = make_colour_rgb(196, 196, 196);
-  bck_ltgray2 = make_colour_rgb(170, 170, 170);
-  draw_set_alpha(num_gt(image_alpha, 0) ? 0.75 / image_alpha : 0);
-  draw_set_font(kPanelFont);
+  draw_screen_backdrop(image_alpha, bck_ltgray, bck_ltgray2);
   if (!(row()[0] == "video") || video_string.empty()) return;
   titolo = row()[6].str();
-  draw_roundrect_color_ext(250, 150, room_width() - 250, room_height() - 150, 60, 60, bck_ltgray,
-                           bck_ltgray2, false);
-  draw_set_halign(fa_center);
-  draw_set_valign(fa_middle);
-  draw_set_colour(16777215);
-  draw_text_ext_transformed(room_width() / 2, 240, titolo, 60, 1200, 0.75, 0.75, 0);
-  draw_set_halign(fa_left);
-  draw_set_valign(fa_top);
+  draw_screen_panel(bck_ltgray, bck_ltgray2, 240, titolo);
   if (video_exists(v) && buff >= 0) {
     if (!surface_exists(surf_video)) {
       surf_video = surface_create(static_cast<int>(w), static_cast<int>(h));
