@@ -1,14 +1,17 @@
 // The wheel: its numbering without repetition, the spin's stop step and angle, the
 // dispatch of each drawn number's content and the developer's forced draw.
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
+#include "audio/audio.h"
 #include "board_fixture.h"
 #include "engine/maths.h"
 #include "engine/strings.h"
 #include "game/flow/ctrl.h"
 #include "game/widgets/pop_up.h"
+#include "gfx/draw.h"
 #include "platform/dialogs.h"
 
 using namespace mv;
@@ -319,6 +322,102 @@ TEST_F(Wheel, SizeEasesInAndOutWithTheSpins) {
   spin(w, 7);
   steps(17);
   EXPECT_NEAR(w.scale, 2.35, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// What one shown step of the wheel draws, read from the recording renderer: each wedge's
+// number at its place and in its wedge's colours, the label under the pointer and the
+// content icon at the centre. With an odd count wedge 1 is violet as well.
+TEST_F(Wheel, ShownStepDrawsNumbersLabelAndIconWhereTheWedgesAre) {
+  for (const int count : {20, 19}) {
+    SCOPED_TRACE(count);
+    Ruota& w = wheel_alone();
+    w.spicchi = w.totale_spicchi = count;
+    for (int k = 1; k <= 20; ++k) w.numero[k] = k <= count ? k : 0;
+    w.ang = 3;  // no wedge boundary straight down
+    w.scale = 2.25 - 0.15;  // the easing brings it to 2.25 in this step
+    w.image_alpha = 1;
+    spin(w, 5);
+    steps(1);
+    const double s = 2.25, wd = 360.0 / count, r = (160 + count) * 0.75 * s;
+    int numbers = 0, shadows = 0;
+    bool label = false;
+    for (const DrawRecord& d : draw_records()) {
+      if (d.kind != DrawRecord::Kind::text) continue;
+      if (std::abs(d.xscale - 0.2 * s) < 1e-9) {
+        const int i = std::stoi(d.text);  // wedge i carries the number i here
+        SCOPED_TRACE(i);
+        const double m = 3 + i * wd + wd / 2;
+        EXPECT_NEAR(d.x, w.x + lengthdir_x(r, m), 1e-6);
+        EXPECT_NEAR(d.y, w.y + lengthdir_y(r, m), 1e-6);
+        const bool violet = i % 2 == 0 || (i == 1 && count % 2 == 1);
+        EXPECT_EQ(d.colour, violet ? 16777215 : 0);
+        EXPECT_EQ(d.font, 0);
+        ++numbers;
+      } else if (d.text == w.index.str() && d.colour == 0) {
+        ++shadows;
+      } else if (d.text == w.index.str() && d.colour == 16777215) {
+        EXPECT_NEAR(d.x, w.x, 1e-9);
+        EXPECT_NEAR(d.y, w.y + 215 * s, 1e-9);
+        EXPECT_NEAR(d.alpha, 1, 1e-9);
+        label = true;
+      }
+    }
+    EXPECT_EQ(numbers, count);
+    EXPECT_EQ(shadows, 72) << "two shadow texts in each of 36 directions";
+    EXPECT_TRUE(label);
+    // The wedge whose middle lies nearest straight down is under the pointer.
+    const int under = static_cast<int>(std::lround((270 - 3 - wd / 2) / wd));
+    EXPECT_EQ(w.index, static_cast<double>(under));
+    int icons = 0;
+    for (const DrawRecord& d : draw_records())
+      if (d.kind == DrawRecord::Kind::sprite && d.sprite == 81) {
+        EXPECT_EQ(d.frame, Ruota::icon_frame(w.index));
+        ++icons;
+      }
+    EXPECT_EQ(icons, 11) << "ten shadows and the icon";
+    instance_destroy(w.id);
+    steps(1);
+  }
+}
+
+TEST_F(Wheel, IconFrameFollowsTheContentOfTheNumber) {
+  struct Case { Value n; int frame; };
+  const Case cases[] = {{1.0, 2},  {3.0, 3},  {6.0, 3},  {10.0, 0}, {11.0, 3}, {13.0, 1},
+                        {15.0, 0}, {18.0, 1}, {20.0, 2}, {"13", 1}, {0.0, 0},  {21.0, 0},
+                        {"abc", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n.str());
+    EXPECT_EQ(Ruota::icon_frame(c.n), c.frame);
+  }
+}
+
+// The tick sounds once for each change of the number under the pointer, at a fresh
+// pitch, and never while the wheel is hidden.
+TEST_F(Wheel, TickSoundsOncePerChangeAndOnlyWhileShown) {
+  Ruota& w = wheel_alone();
+  steps(30);
+  const double idle_pitch = audio_sound_get_pitch(9);
+  for (int k = 1; k <= 20; ++k) w.numero[k] = 21 - k;  // the numbers change under the pointer
+  steps(2);
+  EXPECT_EQ(audio_sound_get_pitch(9), idle_pitch) << "no tick while hidden";
+  spin(w, 9);
+  steps(1);  // the press's step still draws hidden
+  int changes = 0, ticks = 0;
+  Value last = w.index;
+  double pitch = audio_sound_get_pitch(9);
+  while (w.tiro == 1) {
+    steps(1);
+    if (!(w.index == last)) ++changes;
+    if (audio_sound_get_pitch(9) != pitch) ++ticks;
+    last = w.index;
+    pitch = audio_sound_get_pitch(9);
+  }
+  EXPECT_GT(changes, 5);
+  EXPECT_EQ(ticks, changes);
 }
 
 }  // namespace
