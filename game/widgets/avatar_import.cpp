@@ -75,7 +75,7 @@ void Tasto::avatar_request() {
   if (desktop()) {
     avatar_img = get_open_filename(kAvatarPictureFilter, "");
     if (!avatar_img.empty()) {
-      tmp_img = sprite_add(avatar_img, 1, false, true, 0, 0);
+      tmp_img = sprite_add(avatar_img, 0, false, true, 0, 0);
       const bool made = make_round_avatar(tmp_img);
       free_loaded_sprite(tmp_img);
       tmp_img = -1;
@@ -120,7 +120,7 @@ void Tasto::on_async_social() {
   } else {
     return;  // no picture from an unknown source
   }
-  sprite = sprite_add(path, 1, false, false, 0, 0);
+  sprite = sprite_add(path, 0, false, false, 0, 0);
   tmp_img = sprite;
   const bool made = make_round_avatar(tmp_img);
   free_loaded_sprite(sprite);

@@ -19,7 +19,7 @@ void IcoSnd::on_create() {
 
 void IcoSnd::on_step() {
   // A gain below 1e-05 counts as silence; 1e-05 itself is sound.
-  if (std::fabs(audio_get_master_gain()) < kEpsilon) {
+  if (std::fabs(audio_get_master_gain(0)) < kEpsilon) {
     if (num_lt(image_xscale, 0.15)) image_xscale += 0.01;
     image_yscale = image_xscale;
     if (num_lt(image_alpha, 1)) image_alpha += 0.1;

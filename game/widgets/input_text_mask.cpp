@@ -1,6 +1,7 @@
 // The nickname field: typing through `keyboard_string`, focus by clicks, fade-in, caret.
 #include "game/widgets/input_text_mask.h"
 
+#include "engine/collision.h"
 #include "engine/maths.h"
 #include "engine/runtime.h"
 #include "engine/strings.h"
@@ -49,14 +50,17 @@ void InputTextMask::on_step() {
     last_keyboard_string = buffer;
   }
 
-  if (!keyboard_virtual_status() && active) keyboard_virtual_show();
+  if (!keyboard_virtual_status() && active)
+    keyboard_virtual_show(kbv_type_default, kbv_returnkey_go, kbv_autocapitalize_none, false);
   if (!active) keyboard_virtual_hide();
 
   time += 1;
   if (time > 100) image_alpha += 0.01;
 }
 
-void InputTextMask::on_left_pressed() {
+void InputTextMask::on_left_pressed() { take_focus(); }
+
+void InputTextMask::take_focus() {
   each<InputTextMask>([](InputTextMask& f) { f.active = false; });
   active = true;
   keyboard_string() = text;
@@ -68,7 +72,13 @@ void InputTextMask::on_global_left_pressed() {
   const double mx = mouse_x(), my = mouse_y();
   const bool inside =
       mx >= x && mx <= x + image_xscale && my >= y && my <= y + image_yscale;
-  if (!inside) active = false;
+  if (!inside) {
+    active = false;
+  } else if (!instance_contains_point(*this, mx, my)) {
+    // The right and bottom edges belong to the field too, but the engine's press area
+    // stops short of them: a press there takes the focus as a press inside does.
+    take_focus();
+  }
 }
 
 void InputTextMask::on_alarm(int n) {

@@ -25,6 +25,11 @@ class InputTextMask : public mv::Instance {
   void on_global_left_pressed() override;
   void on_alarm(int n) override;
   void on_draw() override;
+
+ private:
+  /// A press on the field: the focus comes here and the typed-text buffer restarts from
+  /// the field's text.
+  void take_focus();
 };
 
 }  // namespace game

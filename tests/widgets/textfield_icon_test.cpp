@@ -103,6 +103,40 @@ TEST_F(TextFieldTest, FocusFollowsClicks) {
   EXPECT_TRUE(f.active);
 }
 
+// The field's area is closed: a press on any of its edges gives the focus back, as a
+// press inside does, and restarts the buffer from the text.
+TEST_F(TextFieldTest, PressOnAnEdgeOfTheAreaTakesTheFocus) {
+  struct Case {
+    const char* edge;
+    double x, y;
+  };
+  for (const Case& c : {Case{"left", 774, 630}, Case{"right", 774 + 500, 630},
+                        Case{"top", 1000, 600}, Case{"bottom", 1000, 600 + 60},
+                        Case{"corner", 774 + 500, 600 + 60}}) {
+    mv::instance_destroy(input_text_mask);
+    mv::keyboard_string().clear();
+    InputTextMask& f = field();
+    type("Ab");
+    click_at(100, 100);
+    ASSERT_FALSE(f.active) << c.edge;
+    mv::keyboard_string() = "Abzz";  // typed while the field had no focus
+    click_at(c.x, c.y);
+    EXPECT_TRUE(f.active) << c.edge;
+    EXPECT_EQ(mv::keyboard_string(), "Ab") << c.edge;
+    EXPECT_EQ(f.text, "Ab") << c.edge;
+  }
+}
+
+// Backspace removes the last character, not the last byte, of a name written in UTF-8.
+TEST_F(TextFieldTest, BackspaceRemovesAWholeCharacter) {
+  InputTextMask& f = field();
+  mv::input().text_event("Zo\xc3\xab");  // "Zoë"
+  steps(1);
+  ASSERT_EQ(f.text, "Zo\xc3\xab");
+  backspace();
+  EXPECT_EQ(f.text, "Zo");
+}
+
 TEST_F(TextFieldTest, FadesInAfter100StepsAndShowsTheCaretOnlyThen) {
   InputTextMask& f = field();
   steps(100);
