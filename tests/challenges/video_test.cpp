@@ -72,8 +72,10 @@ TEST_F(Clip, ClipThatCannotBeOpenedOffersTheWatchedButtonAtOnce) {
 TEST_F(Clip, TouchSystemsOfferTheButtonAfter500Steps) {
   set_os_override(os_android, -1);
   Video& v = show("14");
+  audio_play_sound(6, 1, true);  // the board music
   steps(1);
   EXPECT_EQ(v.video_string, "mobile");
+  EXPECT_FALSE(audio_is_playing(6)) << "the clip's start silences the board";
   steps(499);
   EXPECT_EQ(watched_button(), nullptr);
   steps(1);
@@ -142,8 +144,14 @@ TEST_F(Clip, PlayingClipEndsByItselfAndHandsOverToItsQuestion) {
     steps(3);
     bool picture = false;
     for (const DrawRecord& r : draw_records())
-      if (r.kind == DrawRecord::Kind::surface) picture = true;
+      if (r.kind == DrawRecord::Kind::surface) {
+        picture = true;
+        EXPECT_EQ(r.x, room_width() / 2 - 450);
+        EXPECT_EQ(r.y, 300);
+      }
     EXPECT_TRUE(picture);
+    EXPECT_EQ(surface_get_width(v.surf_video), 64) << "the frame surface has the clip's size";
+    EXPECT_EQ(surface_get_height(v.surf_video), 48);
     EXPECT_GE(buffer_peek(v.buff, 0, buffer_u8), 1) << "a frame was grabbed";
     if (c.stop_short) video_pause(handle);
     int ended_after = -1;
