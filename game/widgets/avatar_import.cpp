@@ -25,8 +25,6 @@ namespace {
 constexpr int spr_round_mask = 34;  // opaque outside a centred circle
 constexpr int kSide = 200;
 
-bool desktop() { return os_type() == os_windows || os_type() == os_macosx; }
-
 /// Frees a sprite that the import loaded or made (never one of the data file's).
 void free_loaded_sprite(int spr) {
   const SpriteAsset* s = sprite_asset(spr);
@@ -34,6 +32,21 @@ void free_loaded_sprite(int spr) {
 }
 
 }  // namespace
+
+bool desktop_system() { return os_type() == os_windows || os_type() == os_macosx; }
+
+void Tasto::leave_fullscreen_for_dialog() {
+  // A second click before the dialog keeps the state of the first.
+  if (!import_pending) fullscreen_before = window_get_fullscreen();
+  import_pending = true;
+  window_set_fullscreen(false);
+}
+
+void Tasto::give_back_fullscreen() {
+  if (!import_pending) return;
+  window_set_fullscreen(fullscreen_before);
+  import_pending = false;
+}
 
 bool Tasto::make_round_avatar(int spr) {
   if (spr < 0 || !sprite_exists(spr)) return false;
@@ -72,7 +85,7 @@ bool Tasto::make_round_avatar(int spr) {
 }
 
 void Tasto::avatar_request() {
-  if (desktop()) {
+  if (desktop_system()) {
     avatar_img = get_open_filename(kAvatarPictureFilter, "");
     if (!avatar_img.empty()) {
       tmp_img = sprite_add(avatar_img, 0, false, true, 0, 0);
@@ -88,10 +101,7 @@ void Tasto::avatar_request() {
       show_debug_message("Avatar: cannot use the picture " + avatar_img);
     }
     // Cancelled or refused: the window gets its full screen back now.
-    if (import_pending) {
-      window_set_fullscreen(fullscreen_before);
-      import_pending = false;
-    }
+    give_back_fullscreen();
   }
   if (os_type() == os_android || os_type() == os_ios) {
     if (gallery_has_permission() == 0) {
@@ -132,12 +142,10 @@ void Tasto::on_async_social() {
 }
 
 void Tasto::avatar_finish() {
-  if (desktop()) {
-    if (import_pending) window_set_fullscreen(fullscreen_before);
-  } else {
+  if (desktop_system())
+    give_back_fullscreen();
+  else
     window_set_fullscreen(true);
-  }
-  import_pending = false;
   if (Intro* in = first<Intro>())
     if (Tasto* skip = instance_get<Tasto>(in->ok_skip)) skip->text = std::string(texts::kDone);
 }

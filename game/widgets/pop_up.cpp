@@ -73,6 +73,11 @@ bool is_credits_text(const std::string& s) {
 
 }  // namespace
 
+std::string item_right_result() {
+  return std::string(texts::kItemRightPrefix) + globals().player_name +
+         std::string(texts::kItemRightSuffix);
+}
+
 void PopUp::on_create() {
   image_alpha = 0;
   testo.clear();
@@ -142,11 +147,7 @@ void PopUp::on_alarm(int n) {
       const double px = x, py = y;
       instance_destroy(id);  // no follow-up: the question's text starts none
       Globals& g = globals();
-      if (num_eq(positive, 2))
-        g.testo_popup = std::string(texts::kItemRightPrefix) + g.player_name +
-                        std::string(texts::kItemRightSuffix);
-      else
-        g.testo_popup = std::string(texts::kItemWrong);
+      g.testo_popup = num_eq(positive, 2) ? item_right_result() : std::string(texts::kItemWrong);
       PopUp& result = create_on_layer<PopUp>(px, py, "oltre_sopra");
       result.testo = g.testo_popup;
       result.hmargin = 300;

@@ -9,6 +9,9 @@
 
 namespace game {
 
+/// The walk's answer result after a right answer: "Well done " + the player's name + ...
+std::string item_right_result();
+
 class PopUp : public mv::Instance {
  public:
   static constexpr int kObject = pop_up;

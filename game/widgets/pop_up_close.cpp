@@ -107,9 +107,7 @@ void board_follow_up(PopUp& p) {
 
 void walk_follow_up(PopUp& p) {
   Globals& g = globals();
-  const std::string right = std::string(t::kItemRightPrefix) + g.player_name +
-                            std::string(t::kItemRightSuffix);
-  if (g.testo_popup == right || g.testo_popup == t::kItemWrong)
+  if (g.testo_popup == item_right_result() || g.testo_popup == t::kItemWrong)
     each<PlatformPlayer>([](PlatformPlayer& pp) { pp.alarm[2] = 10; });  // the explanation
   if (num_eq(p.end_pause, 1)) {
     g.pausa = 0;

@@ -11,7 +11,6 @@
 #include "game/widgets/input_text_mask.h"
 #include "game/widgets/texts.h"
 #include "gfx/draw.h"
-#include "platform/window.h"
 
 using namespace mv;
 
@@ -39,10 +38,7 @@ void Tasto::on_destroy() {
   each<Tasto>([](Tasto& t) { t.deactivate = 0; });
   // "Select image" removed while its import waits (the slide moved on): the window
   // still gets its full screen back.
-  if (import_pending) {
-    window_set_fullscreen(fullscreen_before);
-    import_pending = false;
-  }
+  give_back_fullscreen();
 }
 
 void Tasto::on_mouse_enter() {

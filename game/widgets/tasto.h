@@ -14,6 +14,10 @@ namespace game {
 inline constexpr const char* kAvatarPictureFilter =
     "Pictures (*.png, *.jpg, *.jpeg)|*.png;*.jpg;*.jpeg";
 
+/// Windows and macOS: the desktop paths (the open-file dialog); every other system takes
+/// the touch paths (the photo gallery).
+bool desktop_system();
+
 class Tasto : public mv::Instance {
  public:
   static constexpr int kObject = tasto;
@@ -64,6 +68,10 @@ class Tasto : public mv::Instance {
   /// Cuts the loaded sprite into the round 200 x 200 avatar and makes it `your_avatar`.
   /// False, with the old avatar kept, when the sprite is unusable.
   bool make_round_avatar(int spr);
+  /// Leaves full screen for the open-file dialog, remembering the state to give back.
+  void leave_fullscreen_for_dialog();
+  /// Gives back the full-screen state of the click, once, if the import took it away.
+  void give_back_fullscreen();
 };
 
 }  // namespace game

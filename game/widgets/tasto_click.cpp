@@ -23,8 +23,6 @@
 #include "game/widgets/texts.h"
 #include "gfx/draw.h"
 #include "platform/dialogs.h"
-#include "platform/system.h"
-#include "platform/window.h"
 
 using namespace mv;
 namespace t = game::texts;
@@ -45,16 +43,21 @@ void destroy_buttons(std::string_view caption) {
   });
 }
 
+bool is_yes_no(const Tasto& b) { return b.text == t::kYes || b.text == t::kNo; }
+
+void destroy_yes_no() {
+  destroy_buttons(t::kYes);
+  destroy_buttons(t::kNo);
+}
+
 }  // namespace click
 
 namespace {
 
-// Sound assets.
-constexpr int snd_click = 15, snd_right = 1, snd_wrong = 25;
-// Answer colours.
-constexpr int kRed = 255, kGreen = 32768, kYellow = 65535;
+using click::is_yes_no, click::kGreen, click::kRed, click::snd_right, click::snd_wrong;
 
-bool is_yes_no(const Tasto& b) { return b.text == t::kYes || b.text == t::kNo; }
+constexpr int snd_click = 15;
+constexpr int kYellow = 65535;  // the right answer, shown after a wrong pick
 
 // ---- Board ----
 
@@ -138,8 +141,7 @@ void quit_answer(Tasto& b) {
   if (b.text == t::kYes) game_end();
   instance_destroy(pop_up);
   if (Ctrl* c = first<Ctrl>()) c->restore_pause_after_quit();
-  click::destroy_buttons(t::kYes);
-  click::destroy_buttons(t::kNo);
+  click::destroy_yes_no();
 }
 
 /// "Quit the game" in the credits menu: the menu gives way to the quit question.
@@ -155,6 +157,16 @@ void quit_the_game(Tasto& b) {
 
 // ---- Onboarding ----
 
+/// The onboarding moves on to `slide`: its buttons (and the nickname field) go, and the
+/// slide's clock restarts at `time`.
+void move_to_slide(Intro& in, double slide, double time) {
+  in.slide = slide;
+  in.ani_alpha = 0;
+  instance_destroy(input_text_mask);
+  instance_destroy(tasto);
+  in.time = time;
+}
+
 void onboarding(Tasto& b) {
   Intro& in = *first<Intro>();
   Globals& g = globals();
@@ -163,38 +175,24 @@ void onboarding(Tasto& b) {
       g.player_name = field->text;
       g.player_name_set = true;
     }
-    in.slide = 2;
-    in.ani_alpha = 0;
-    instance_destroy(input_text_mask);
-    instance_destroy(tasto);
-    in.time = 1201;
+    move_to_slide(in, 2, 1201);
   }
   if (b.text == t::kSelectImage) {
-    if (os_type() == os_windows || os_type() == os_macosx) {
-      // The system's open-file dialog cannot show over a full-screen window. A second
-      // click before the dialog keeps the state of the first.
-      if (!b.import_pending) b.fullscreen_before = window_get_fullscreen();
-      b.import_pending = true;
-      window_set_fullscreen(false);
+    if (desktop_system()) {
+      // The system's open-file dialog cannot show over a full-screen window.
+      b.leave_fullscreen_for_dialog();
       b.alarm[1] = 10;
     } else {
       b.alarm[1] = 1;
     }
   }
   if ((b.text == t::kSkip || b.text == t::kDone) && num_eq(in.slide, 3)) {
-    in.slide = 3.5;
-    in.ani_alpha = 0;
-    instance_destroy(input_text_mask);
-    instance_destroy(tasto);
-    in.time = 1401;
+    move_to_slide(in, 3.5, 1401);
     if (b.text == t::kSkip) in.testo_slide = std::string(t::kSkipReply);
     if (b.text == t::kDone) in.testo_slide = std::string(t::kDoneReplyPrefix) + g.player_name;
   }
   if (num_eq(in.slide, 4) && b.text == t::kOk) {
-    in.slide += 1;
-    in.ani_alpha = 0;
-    instance_destroy(tasto);
-    in.time = 1401;
+    move_to_slide(in, in.slide + 1, 1401);  // no field is left on a story slide
     return;  // the next slide's "Ok" needs a click of its own
   }
   if (num_eq(in.slide, 5) && b.text == t::kOk) {

@@ -5,6 +5,16 @@
 
 namespace game::click {
 
+// Sound assets of the answers.
+inline constexpr int snd_right = 1, snd_wrong = 25;
+// Colours of a judged answer.
+inline constexpr int kRed = 255, kGreen = 32768;
+
+/// The button answers a question: its caption is "Yes" or "No".
+bool is_yes_no(const Tasto& b);
+/// Destroys every "Yes" and "No" button.
+void destroy_yes_no();
+
 /// The pop-up this button answers: the one that made it, or, for a button no pop-up
 /// made, the oldest open pop-up. nullptr when that pop-up has closed or none is open.
 PopUp* answered_popup(const Tasto& b);

@@ -27,10 +27,9 @@ namespace game::click {
 
 namespace {
 
-// Sound assets.
-constexpr int snd_right = 1, snd_wrong = 25, snd_demolish = 27, snd_cut = 22,
-              snd_approve = 37, snd_reject = 30, snd_refused = 25;
-constexpr int kRed = 255, kGreen = 32768;
+// Sound assets of the coast plots' buttons.
+constexpr int snd_demolish = 27, snd_cut = 22, snd_approve = 37, snd_reject = 30,
+              snd_refused = 25;
 
 }  // namespace
 
@@ -76,7 +75,7 @@ void walk_answer(Tasto& b) {
   }
   const int owner = question.id;
   each<Tasto>([owner](Tasto& other) {
-    if (other.owner_popup == owner && (other.text == t::kYes || other.text == t::kNo))
+    if (other.owner_popup == owner && is_yes_no(other))
       other.deactivate = 1;
   });
   each<PopUp>([](PopUp& p) { p.alarm[5] = 30; });  // the answer's result
@@ -162,8 +161,7 @@ void factory_answer(Tasto& b) {
   // Either answer closes the question and unfreezes the factory.
   instance_destroy(pop_up);
   globals().pausa = 0;
-  destroy_buttons(t::kYes);
-  destroy_buttons(t::kNo);
+  destroy_yes_no();
 }
 
 // ---- Coast ----
