@@ -50,6 +50,9 @@ TEST_F(Screens, ShownWheelDrawsWedgesPanelAndPointerOverTheDimmedBoard) {
   const Px plain = at(w, 100 * s, 27);
   EXPECT_GT(plain[0], 192);  // the face shades from rgb(192, 192, 192) to white
   EXPECT_EQ(plain[0], plain[2]);
+  // Below a plain wedge the band of the rim shows its edge colour, the violet darkened
+  // towards black, rgb(59, 33, 138) (the pixel lies 0.99 of the way out from black).
+  EXPECT_TRUE(near(at(w, 392, 280), {58, 33, 137, 255}, 4));
   // Outside the wheel the board is covered by the dimming (over black here).
   EXPECT_TRUE(near(canvas(20, 20), {0, 0, 0, 255}, 3));
   // The backing panel below the wheel, and the pointer's light grey fill.
