@@ -8,6 +8,7 @@
 #include "game/challenges/quiz.h"
 #include "game/challenges/ruota.h"
 #include "game/challenges/video.h"
+#include "game/coast/ctrl_costruzioni.h"
 #include "game/factory/ctrl_fabbrica.h"
 #include "game/factory/tasto_dipendente.h"
 #include "game/flow/intro.h"
@@ -251,17 +252,30 @@ TEST_F(BoardClickTest, QuitQuestionYesEndsTheGameAndNoOnlyClosesIt) {
 
 // In a mini-game the quit question freezes the game; "No" gives back the pause in force.
 TEST_F(BoardClickTest, QuitQuestionNoRestoresThePauseOfTheMiniGame) {
-  for (double before : {0.0, 1.0}) {
-    board();
-    enter(rm_walk);
-    mv::create_on_layer<PlatformPlayer>(0, 0, "Instances");
-    globals().pausa = before;
-    mv::first<Ctrl>()->open_quit_question();
-    EXPECT_EQ(globals().pausa, 1);
-    steps(1);
-    press(*buttons(t::kNo)[0]);
-    EXPECT_EQ(globals().pausa, before);
-  }
+  struct Case {
+    const char* name;
+    int room;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"walk", rm_walk, [] { mv::create_on_layer<PlatformPlayer>(0, 0, "Instances"); }},
+      {"coast", rm_coast, [] { mv::create_on_layer<CtrlCostruzioni>(0, 0, "Instances"); }},
+      {"factory", rm_factory, [] { mv::create_on_layer<CtrlFabbrica>(0, 0, "Instances"); }},
+  };
+  for (const Case& c : cases)
+    for (double before : {0.0, 1.0}) {
+      board();
+      enter(c.room);
+      c.make();
+      globals().testo_popup.clear();
+      globals().pausa = before;
+      mv::first<Ctrl>()->open_quit_question();
+      EXPECT_EQ(globals().pausa, 1) << c.name;
+      steps(1);
+      press(*buttons(t::kNo)[0]);
+      EXPECT_EQ(globals().pausa, before) << c.name;
+      EXPECT_EQ(count(pop_up), 0) << c.name;
+    }
 }
 
 // The factory's clock stops while the quit question freezes it; "No" starts it again.

@@ -186,6 +186,71 @@ TEST_F(PopUpTest, FadesInToThreeQuartersWithOpaqueText) {
   EXPECT_NEAR(p.image_alpha, 0.75, 1e-5);
 }
 
+const mv::DrawRecord* shape_drawn(const std::string& name) {
+  for (const auto& r : mv::draw_records())
+    if (r.kind == mv::DrawRecord::Kind::shape && r.text == name) return &r;
+  return nullptr;
+}
+
+// In a room larger than the view, under a moved camera: the dim, the panel (inset by
+// `hmargin`) and the text-only layout's text follow the view; the item layout's rays,
+// picture and text stay placed by the room's centre.
+TEST_F(PopUpTest, PanelFollowsTheViewAndTheItemLayoutTheRoom) {
+  mv::RoomDef walk = mvtest::make_room(rm_walk, "platform_room", {{"Instances", 0},
+                                                                  {"oltre_sopra", -300},
+                                                                  {"tasti_quiz", -400}});
+  walk.width = 4096;
+  walk.height = 2304;
+  rooms({walk}, {rm_walk});
+  struct Case {
+    const char* text;
+    double yes_no;
+    double text_x, text_y;  // where the text is drawn
+  };
+  const Case cases[] = {
+      {"In Venice, IT ...", 0, 300 + 1024, 500 + 501},
+      {"A cow, it's a good thing?", 1, 4096 / 2, 2304 / 2 + 75},
+  };
+  for (const Case& c : cases) {
+    enter(rm_walk);
+    mv::camera_set_view_pos(mv::view_camera(0), 300, 500);
+    PopUp& p = popup(c.text, 200);
+    p.tasto_ok_da_creare = 1 - c.yes_no;
+    p.yes_no_da_creare = c.yes_no;
+    steps(1);  // the first frame: alpha 0.05
+
+    const mv::DrawRecord* dim = shape_drawn("draw_rectangle_colour");
+    ASSERT_NE(dim, nullptr) << c.text;
+    EXPECT_EQ(dim->x, 300) << c.text;
+    EXPECT_EQ(dim->y, 500) << c.text;
+    EXPECT_NEAR(dim->alpha, 0.05 * 0.85, 1e-9) << c.text;
+    const mv::DrawRecord* panel = shape_drawn("draw_roundrect_colour_ext");
+    ASSERT_NE(panel, nullptr) << c.text;
+    EXPECT_EQ(panel->x, 300 + 250) << c.text;
+    EXPECT_EQ(panel->y, 500 + 200) << c.text;
+    EXPECT_NEAR(panel->alpha, 0.05, 1e-9) << c.text;
+
+    const mv::DrawRecord* text = text_drawn(c.text);
+    ASSERT_NE(text, nullptr) << c.text;
+    EXPECT_EQ(text->x, c.text_x) << c.text;
+    EXPECT_EQ(text->y, c.text_y) << c.text;
+    EXPECT_EQ(text->xscale, 0.75) << c.text;
+    EXPECT_EQ(text->font, 3) << c.text;
+    EXPECT_EQ(text->halign, mv::fa_center) << c.text;
+    EXPECT_EQ(text->valign, mv::fa_middle) << c.text;
+    if (c.yes_no == 1) {
+      EXPECT_EQ(sprites_drawn().size(), 3u);  // two ray layers and the picture
+      for (const auto& s : sprites_drawn()) {
+        EXPECT_EQ(s.x, 4096 / 2);
+        EXPECT_EQ(s.y, 2304 / 2 - 150);
+      }
+    }
+    EXPECT_EQ(mv::draw_get_halign(), mv::fa_left) << c.text;  // left as it found it
+    EXPECT_EQ(mv::draw_get_valign(), mv::fa_top) << c.text;
+    mv::instance_destroy(pop_up);
+  }
+}
+
 TEST_F(PopUpTest, OnlyTheCreditsWrapWider) {
   enter(rm_game);
   PopUp& credits = popup(Ctrl::credits_menu_text());

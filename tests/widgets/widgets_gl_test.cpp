@@ -44,39 +44,49 @@ class WidgetsLook : public mvtest::GlTest {
 };
 
 TEST_F(WidgetsLook, AvatarIsTheMiddleOfThePictureCutRound) {
-  // A landscape picture: red on its middle square, blue on the two side strips that the
-  // cut must drop.
-  Image img;
-  img.width = 400;
-  img.height = 200;
-  img.rgba.resize(400 * 200 * 4);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 400; ++x) {
-      uint8_t* p = &img.rgba[(static_cast<size_t>(y) * 400 + x) * 4];
-      const bool middle = x >= 100 && x < 300;
-      p[0] = middle ? 255 : 0;
-      p[1] = 0;
-      p[2] = middle ? 0 : 255;
-      p[3] = 255;
-    }
-  const auto dir = temp_dir();
-  std::string err;
-  ASSERT_TRUE(image_save_png((dir / "pic.png").string(), img, err)) << err;
-  const int loaded = sprite_add((dir / "pic.png").string(), 1, false, true, 0, 0);
-  ASSERT_GE(loaded, 0);
+  // Red on the middle square of the picture, blue on the two strips beyond it that the
+  // cut must drop: side strips of a landscape picture, top and bottom of a portrait one.
+  struct Case {
+    const char* name;
+    int w, h;
+    int along_x, along_y;  // a point just inside the circle, towards a dropped strip
+  };
+  const Case cases[] = {{"landscape", 400, 200, -90, 0}, {"portrait", 200, 400, 0, -90}};
+  for (const Case& c : cases) {
+    Image img;
+    img.width = c.w;
+    img.height = c.h;
+    img.rgba.resize(static_cast<size_t>(c.w) * c.h * 4);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        uint8_t* p = &img.rgba[(static_cast<size_t>(y) * c.w + x) * 4];
+        const int along = c.w > c.h ? x : y;
+        const bool middle = along >= 100 && along < 300;
+        p[0] = middle ? 255 : 0;
+        p[1] = 0;
+        p[2] = middle ? 0 : 255;
+        p[3] = 255;
+      }
+    const auto dir = temp_dir();
+    std::string err;
+    ASSERT_TRUE(image_save_png((dir / "pic.png").string(), img, err)) << err;
+    const int loaded = sprite_add((dir / "pic.png").string(), 0, false, true, 0, 0);
+    ASSERT_GE(loaded, 0) << c.name;
 
-  auto& b = create_on_layer<game::Tasto>(0, 0, "Instances");
-  ASSERT_TRUE(b.make_round_avatar(loaded));
-  const int avatar = game::globals().your_avatar;
-  frame([&] {
-    draw_clear(c_white);
-    draw_sprite(avatar, 0, 500, 500);  // origin at the centre
-  });
-  EXPECT_TRUE(near(canvas(500, 500), {255, 0, 0, 255}, 4));        // centre
-  EXPECT_TRUE(near(canvas(500 - 90, 500), {255, 0, 0, 255}, 4));   // inside, near the left
-  EXPECT_TRUE(near(canvas(500 - 95, 500 - 95), {255, 255, 255, 255}, 4));  // corner: clear
-  EXPECT_TRUE(near(canvas(500 + 95, 500 + 95), {255, 255, 255, 255}, 4));
-  EXPECT_TRUE(near(canvas(500 - 150, 500), {255, 255, 255, 255}, 4));  // outside the sprite
+    auto& b = create_on_layer<game::Tasto>(0, 0, "Instances");
+    ASSERT_TRUE(b.make_round_avatar(loaded)) << c.name;
+    const int avatar = game::globals().your_avatar;
+    frame([&] {
+      draw_clear(c_white);
+      draw_sprite(avatar, 0, 500, 500);  // origin at the centre
+    });
+    EXPECT_TRUE(near(canvas(500, 500), {255, 0, 0, 255}, 4)) << c.name;  // centre
+    EXPECT_TRUE(near(canvas(500 + c.along_x, 500 + c.along_y), {255, 0, 0, 255}, 4))
+        << c.name;  // inside the circle, the middle square still
+    EXPECT_TRUE(near(canvas(500 - 95, 500 - 95), {255, 255, 255, 255}, 4)) << c.name;
+    EXPECT_TRUE(near(canvas(500 + 95, 500 + 95), {255, 255, 255, 255}, 4)) << c.name;
+    EXPECT_TRUE(near(canvas(500 - 150, 500), {255, 255, 255, 255}, 4)) << c.name;
+  }
 }
 
 TEST_F(WidgetsLook, ButtonIsABrownBoxOnTheBackground) {
