@@ -252,6 +252,17 @@ TEST_F(Wheel, ForcedDrawAcceptsOnlyANumberStillOnTheWheel) {
       EXPECT_EQ(w.ultimo_estratto, 7.0);
       EXPECT_EQ(w.elenco_estratti, "|12||7|");
       EXPECT_EQ(w.alarm[0], 10);
+      // That step still shows the wheel: the badge's "!" at the centre, the label 7.
+      bool badge = false, label = false;
+      for (const DrawRecord& d : draw_records()) {
+        if (d.kind != DrawRecord::Kind::text) continue;
+        if (d.text == "!" && d.x == w.x && d.y == w.y && std::abs(d.xscale - 0.45 * w.scale) < 1e-9)
+          badge = true;
+        if (d.text == "7" && d.colour == 16777215 && std::abs(d.y - (w.y + 215 * w.scale)) < 1e-9)
+          label = true;
+      }
+      EXPECT_TRUE(badge);
+      EXPECT_TRUE(label);
     } else {
       EXPECT_EQ(w.force, 0);
       EXPECT_EQ(w.forced_index, -1.0);
