@@ -2,6 +2,9 @@
 // a question, the loading screen, and a press through the engine's mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "game/challenges/quiz.h"
 #include "game/widgets/texts.h"
 #include "gfx/draw.h"
@@ -76,6 +79,39 @@ TEST_F(TastoTest, HoverWidensTheOutlineUnlessTinted) {
   b.alarm[3] = 1;
   steps(1);
   EXPECT_EQ(b.image_blend, mv::c_white);
+}
+
+// The caption: white on top, centred 3 pixels below the box's middle, in font 2 at the
+// button's alpha; under it the faint copies in the half-dark brown at 2 % of that alpha,
+// on rings around a point one pixel lower. The handler leaves left and top alignment.
+TEST_F(TastoTest, CaptionIsWhiteOverASoftDarkOutline) {
+  Tasto& b = button("Caption", 300, 400);
+  b.image_xscale = 400;
+  b.image_alpha = 0.5;
+  steps(1);
+  std::vector<mv::DrawRecord> copies;
+  for (const auto& r : mv::draw_records())
+    if (r.kind == mv::DrawRecord::Kind::text && r.text == "Caption") copies.push_back(r);
+  ASSERT_EQ(copies.size(), 12u * 36 + 1);
+  const mv::DrawRecord& caption = copies.back();
+  EXPECT_EQ(caption.x, 300 + 200);
+  EXPECT_EQ(caption.y, 400 + 35 + 3);
+  EXPECT_EQ(caption.colour, mv::c_white);
+  EXPECT_NEAR(caption.alpha, 0.5, 1e-9);
+  EXPECT_EQ(caption.font, 2);
+  EXPECT_EQ(caption.halign, mv::fa_center);
+  EXPECT_EQ(caption.valign, mv::fa_middle);
+  const mv::DrawRecord& ring = copies.front();  // radius 0: straight below the caption
+  EXPECT_EQ(ring.x, 300 + 200);
+  EXPECT_EQ(ring.y, 400 + 35 + 4);
+  EXPECT_EQ(ring.colour, mv::merge_color(mv::c_black, b.marrone, 0.5));
+  EXPECT_NEAR(ring.alpha, 0.5 * 0.02, 1e-9);
+  double widest = 0;
+  for (size_t i = 0; i + 1 < copies.size(); ++i)
+    widest = std::max(widest, std::hypot(copies[i].x - 500, copies[i].y - 439));
+  EXPECT_NEAR(widest, 2.75, 1e-9);  // rings of radius 0 to 2.75
+  EXPECT_EQ(mv::draw_get_halign(), mv::fa_left);
+  EXPECT_EQ(mv::draw_get_valign(), mv::fa_top);
 }
 
 TEST_F(TastoTest, DestroyingAnyButtonSwitchesTheOthersBackOn) {

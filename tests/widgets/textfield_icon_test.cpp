@@ -157,6 +157,40 @@ TEST_F(TextFieldTest, FadesInAfter100StepsAndShowsTheCaretOnlyThen) {
   EXPECT_FALSE(caret_drawn());
 }
 
+// The grey outline 20 pixels around the area, the text in dark grey at (x + 10, y - 15)
+// in font 3, and the caret 10 pixels right of the left edge plus the text's width.
+TEST_F(TextFieldTest, DrawsOutlineTextAndCaretWhereTheyBelong) {
+  InputTextMask& f = field();
+  f.text = "Ada";
+  f.image_alpha = 1;
+  f.time = 200;
+  f.a = 0.5;
+  steps(1);
+  const mv::DrawRecord *outline = nullptr, *text = nullptr, *caret = nullptr;
+  for (const auto& r : mv::draw_records()) {
+    if (r.text == "draw_roundrect_ext") outline = &r;
+    if (r.kind == mv::DrawRecord::Kind::text && r.text == "Ada") text = &r;
+    if (r.text == "draw_line_width") caret = &r;
+  }
+  ASSERT_TRUE(outline && text && caret);
+  EXPECT_EQ(outline->x, 774 - 20);
+  EXPECT_EQ(outline->y, 600 - 20);
+  EXPECT_EQ(outline->colour, 8421504);
+  EXPECT_EQ(text->x, 774 + 10);
+  EXPECT_EQ(text->y, 600 - 15);
+  EXPECT_EQ(text->colour, 4210752);
+  EXPECT_EQ(text->font, 3);
+  const int font = mv::draw_get_font();
+  mv::draw_set_font(3);
+  const double w = mv::string_width("Ada");
+  mv::draw_set_font(font);
+  EXPECT_EQ(caret->x, 774 + 10 + w);
+  EXPECT_EQ(caret->y, 600);
+  EXPECT_EQ(caret->colour, 4210752);
+  EXPECT_NEAR(caret->alpha, f.a, 1e-9);
+  EXPECT_EQ(mv::draw_get_alpha(), 1);
+}
+
 TEST_F(TextFieldTest, CaretBlinksOverA64FrameCycle) {
   InputTextMask& f = field();
   steps(16);
