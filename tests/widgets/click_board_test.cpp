@@ -68,6 +68,7 @@ TEST_F(BoardClickTest, SpinRefusedWhileAnythingElseIsGoingOn) {
     std::function<void(Ctrl&, Tasto&)> set;
   };
   const Case cases[] = {
+      {"nothing else going on (the control: it spins)", [](Ctrl&, Tasto&) {}},
       {"wheel spinning", [](Ctrl&, Tasto&) { wheel().image_alpha = 1; }},
       {"question open", [](Ctrl&, Tasto&) { mv::create_on_layer<Quiz>(0, 0, "oltre_sopra"); }},
       {"pop-up open", [](Ctrl&, Tasto&) { popup("In Venice, IT ..."); }},
@@ -76,20 +77,29 @@ TEST_F(BoardClickTest, SpinRefusedWhileAnythingElseIsGoingOn) {
       {"year 2100 reached", [](Ctrl& c, Tasto&) { c.fine_gioco = 1; }},
       // The gaps between the steps of a turn, when nothing is on screen.
       {"verdict pending", [](Ctrl& c, Tasto&) { c.alarm[1] = 5; }},
+      {"explanation pending", [](Ctrl& c, Tasto&) { c.alarm[2] = 5; }},
       {"opponent's rise pending", [](Ctrl& c, Tasto&) { c.alarm[3] = 5; }},
+      {"mini-game result waiting", [](Ctrl&, Tasto&) { globals().challenge = 1; }},
+      {"mini-game result pending", [](Ctrl& c, Tasto&) { c.alarm[4] = 1; }},
       {"dispatch pending", [](Ctrl&, Tasto&) { wheel().alarm[0] = 5; }},
       {"leaving for a mini-game", [](Ctrl& c, Tasto&) { c.out = 1; }},
   };
   for (const Case& cs : cases) {
+    // The controller and the wheel persist: a fresh pair for every case, so that no case
+    // is refused for what an earlier one left behind.
+    mv::instance_destroy(ctrl);
+    mv::instance_destroy(ruota);
     Ctrl& c = board();
     c.current_player = 2;
+    globals().challenge = 0;
     Tasto& b = spin_button();
     cs.set(c, b);
+    const bool spins = &cs == &cases[0];
     mv::audio_stop_all();
     press(b);
     EXPECT_TRUE(mv::audio_is_playing(15)) << cs.name;
-    EXPECT_EQ(wheel().tiro, 0) << cs.name;
-    EXPECT_EQ(c.current_player, 2) << cs.name;
+    EXPECT_EQ(wheel().tiro, spins ? 1 : 0) << cs.name;
+    EXPECT_EQ(c.current_player, spins ? 1 : 2) << cs.name;
   }
 }
 
