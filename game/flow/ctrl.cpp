@@ -234,10 +234,11 @@ void Ctrl::restore_pause_after_quit() {
 void Ctrl::on_step() {
   Globals& g = globals();
   if (room() == rm_game) {
-    // The credits menu from the top-left corner.
+    // The credits menu from the top-left corner. Not over another pop-up: a second menu,
+    // or one over the quit question, would take that pop-up's buttons and leave it stuck.
     if (mouse_check_button_pressed(mb_left) && mouse_x() < kCreditsCorner &&
-        mouse_y() < kCreditsCorner && !instance_exists(quiz) && wheel_idle() &&
-        !turn_in_progress()) {
+        mouse_y() < kCreditsCorner && !instance_exists(quiz) && !instance_exists(pop_up) &&
+        wheel_idle() && !turn_in_progress()) {
       // Its text stays out of `testo_popup`, which the chains compare.
       PopUp& m = open_popup(*this, credits_menu_text());
       m.hmargin = 150;

@@ -318,6 +318,22 @@ TEST_F(FlowTest, CreditsMenuKeepsItsTextOutOfTheChains) {
   EXPECT_TRUE(popups().empty());
 }
 
+TEST_F(FlowTest, CreditsCornerWaitsWhileAPopUpIsOpen) {
+  enter_board();
+  // A second click on the corner, and a click over the quit question, open nothing.
+  click(50, 50);
+  ASSERT_EQ(popups().size(), 1u);
+  click(50, 50);
+  EXPECT_EQ(popups().size(), 1u);
+  mv::instance_destroy(game::pop_up);
+  press_key(mv::vk_escape);
+  ASSERT_EQ(popups().size(), 1u);
+  const std::string quit = popups().front()->testo;
+  click(50, 50);
+  ASSERT_EQ(popups().size(), 1u);
+  EXPECT_EQ(popups().front()->testo, quit);
+}
+
 TEST_F(FlowTest, EscapeOpensTheQuitQuestionOnlyWhenNothingIsPending) {
   Ctrl& c = enter_board();
   game::globals().testo_popup = "chain text";
