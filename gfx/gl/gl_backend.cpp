@@ -462,13 +462,20 @@ class GlBackend final : public Backend {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(true, true, true, true);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
     double s = std::min(double(w) / kCanvasWidth, double(h) / kCanvasHeight);
     int dw = static_cast<int>(kCanvasWidth * s + 0.5), dh = static_cast<int>(kCanvasHeight * s + 0.5);
     int dx = (w - dw) / 2, dy = (h - dh) / 2;
+    // Only the letterbox bars need clearing; a full-canvas pass more costs a software
+    // renderer as much as a tenth of the frame.
+    if (dw != w || dh != h) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // At one to one every pixel lands on a texel's centre: nearest gives the same picture
+    // as linear filtering, for less work.
+    GLenum filter = dw == c->w && dh == c->h ? GL_NEAREST : GL_LINEAR;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, c->fbo);
-    glBlitFramebuffer(0, 0, c->w, c->h, dx, dy + dh, dx + dw, dy, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBlitFramebuffer(0, 0, c->w, c->h, dx, dy + dh, dx + dw, dy, GL_COLOR_BUFFER_BIT, filter);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
     dirty_target_ = true;
