@@ -73,8 +73,15 @@ struct Tex {
   GLuint fbo = 0;
   int w = 0, h = 0;
   bool target = false;
+  bool opaque = false;  // every texel's alpha is 255 (pictures only, not render targets)
   GLint wrap = GL_CLAMP_TO_EDGE;
 };
+
+bool all_opaque(const uint8_t* rgba, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i)
+    if (rgba[i * 4 + 3] != 255) return false;
+  return true;
+}
 
 struct Prog {
   GLuint name = 0;
@@ -161,6 +168,7 @@ class GlBackend final : public Backend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    t.opaque = rgba && !target && all_opaque(rgba, static_cast<size_t>(w) * h);
     std::vector<uint8_t> zero;
     if (!rgba) {
       zero.assign(static_cast<size_t>(w) * h * 4, 0);
@@ -190,6 +198,7 @@ class GlBackend final : public Backend {
     Tex* t = find(id);
     if (!t || !rgba) return;
     flush();
+    if (t->opaque) t->opaque = all_opaque(rgba, static_cast<size_t>(w) * h);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t->name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -321,6 +330,15 @@ class GlBackend final : public Backend {
       }
     }
     if (dirty_blend_) apply_blend();
+    // Normal blending of opaque pixels leaves nothing of the destination: drawn unblended,
+    // the picture is the same, and the software renderer neither reads the target back nor
+    // keeps what the batch covers whole.
+    bool blend = blend_ != -1 && !opaque_batch();
+    if (blend != blend_on_) {
+      if (blend) glEnable(GL_BLEND);
+      else glDisable(GL_BLEND);
+      blend_on_ = blend;
+    }
     // Textures: the batch's on unit 0, staged samplers on the others.
     int t0 = batch_textured_ && batch_tex_ ? batch_tex_ : white_;
     if (batch_textured_ && t0 != bound_tex_unit0_) {
@@ -525,30 +543,38 @@ class GlBackend final : public Backend {
     dirty_target_ = false;
   }
 
+  // Opaque under normal blending: the built-in program, every vertex at full alpha and a
+  // texture (if any) without a transparent texel.
+  bool opaque_batch() {
+    if (blend_ != bm_normal || user_prog_) return false;
+    if (batch_textured_) {
+      Tex* t = find(batch_tex_);
+      if (!t || !t->opaque) return false;
+    }
+    for (const Vertex& v : verts_)
+      if ((v.rgba >> 24) != 255) return false;
+    return true;
+  }
+
   void apply_blend() {
     switch (blend_) {
       case -1:
-        glDisable(GL_BLEND);
         break;
       case bm_add:
-        glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE);
         break;
       case bm_max:
-        glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         break;
       case bm_subtract:
         // Destination times one minus the source, colour and alpha alike; the built-in
         // programs weight the source's colour by its alpha (how much of it covers).
-        glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_ZERO, GL_ONE_MINUS_SRC_COLOR, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
         break;
       default:
-        glEnable(GL_BLEND);
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
@@ -558,6 +584,8 @@ class GlBackend final : public Backend {
 
   void dirty_all() {
     dirty_target_ = dirty_blend_ = true;
+    blend_on_ = false;
+    glDisable(GL_BLEND);
     active_prog_ = 0;
     ++view_version_;
     bound_tex_unit0_ = 0;
@@ -583,6 +611,7 @@ class GlBackend final : public Backend {
   int mask_ = 15;
   GLint wrap_ = GL_CLAMP_TO_EDGE;
   bool dirty_target_ = true, dirty_blend_ = true;
+  bool blend_on_ = false;  // GL_BLEND as last set
   FrameStats stats_, last_;
 };
 

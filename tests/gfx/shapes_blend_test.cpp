@@ -214,3 +214,41 @@ TEST_F(Blend, ColourWriteMaskKeepsAlpha) {
 }
 
 }  // namespace
+
+TEST_F(Blend, OpaquePicturesReplaceAndStillMixUnderAlpha) {
+  // Wide enough for a texture of its own, every texel opaque: drawn unblended.
+  auto dir = temp_dir();
+  Image m;
+  m.width = 1100;
+  m.height = 4;
+  m.rgba.assign(1100 * 4 * 4, 255);
+  for (size_t i = 0; i < m.rgba.size(); i += 4) m.rgba[i] = m.rgba[i + 1] = 0;  // blue
+  std::string err;
+  ASSERT_TRUE(image_save_png((dir / "bar.png").string(), m, err)) << err;
+  int bar = sprite_add((dir / "bar.png").string(), 1, false, true, 0, 0);
+  ASSERT_GE(bar, 0);
+  frame([&] {
+    draw_clear(c_red);
+    draw_sprite(bar, 0, 0, 0);
+    draw_sprite_ext(bar, 0, 0, 10, 1, 1, 0, c_white, 0.5);
+    gpu_set_blendmode(bm_add);
+    draw_sprite(bar, 0, 0, 20);
+    gpu_set_blendmode(bm_normal);
+  });
+  EXPECT_TRUE(near(canvas(500, 2), {0, 0, 255, 255}));
+  EXPECT_TRUE(near(canvas(500, 12), {128, 0, 128, 255}));
+  EXPECT_TRUE(near(canvas(500, 22), {255, 0, 255, 255}));
+  // Onto a transparent surface the opaque picture leaves it opaque, a translucent one not.
+  int surf = surface_create(1100, 20);
+  frame([&] {
+    surface_set_target(surf);
+    draw_clear_alpha(c_black, 0);
+    draw_sprite(bar, 0, 0, 0);
+    draw_sprite_ext(bar, 0, 0, 10, 1, 1, 0, c_white, 0.5);
+    surface_reset_target();
+  });
+  EXPECT_TRUE(near(surface(surf, 500, 2), {0, 0, 255, 255}));
+  EXPECT_EQ(surface(surf, 500, 12)[3], 128);
+  surface_free(surf);
+  sprite_delete(bar);
+}
