@@ -87,6 +87,23 @@ void draw_scene(int frame_no, int spr, const std::vector<std::string>& lines) {
   for (int i = 0; i < 300; ++i) draw_text((i % 4) * 512, std::fmod(i * 3.8, 1152), lines[i]);
 }
 
+// Reports the median time of a frame (drawing and presenting) over 300 frames after 30
+// warm-up frames, as the benchmark's figure is defined.
+template <class Frame>
+void time_median_frame(benchmark::State& state, Frame&& one_frame) {
+  for (auto _ : state) {
+    for (int i = 0; i < 30; ++i) one_frame();
+    std::vector<double> ms;
+    for (int i = 0; i < 300; ++i) {
+      auto a = std::chrono::steady_clock::now();
+      one_frame();
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.SetIterationTime(ms[ms.size() / 2] / 1000.0);
+  }
+}
+
 void BM_BenchScene(benchmark::State& state) {
   if (!start_gl(state)) return;
   text::Font font;
@@ -111,17 +128,7 @@ void BM_BenchScene(benchmark::State& state) {
     gfx::gl_present(2048, 1152);
     gfx::gl_finish();
   };
-  for (auto _ : state) {
-    for (int i = 0; i < 30; ++i) one_frame();
-    std::vector<double> ms;
-    for (int i = 0; i < 300; ++i) {
-      auto a = std::chrono::steady_clock::now();
-      one_frame();
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    state.SetIterationTime(ms[ms.size() / 2] / 1000.0);
-  }
+  time_median_frame(state, one_frame);
   GfxFrameStats s = gfx_frame_stats();
   state.counters["draw_calls"] = s.draw_calls;
   state.counters["batches"] = s.batches;
@@ -183,17 +190,7 @@ void BM_BoardFrame(benchmark::State& state) {
     gfx::gl_present(2048, 1152);
     gfx::gl_finish();
   };
-  for (auto _ : state) {
-    for (int i = 0; i < 30; ++i) one_frame();
-    std::vector<double> ms;
-    for (int i = 0; i < 300; ++i) {
-      auto a = std::chrono::steady_clock::now();
-      one_frame();
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    state.SetIterationTime(ms[ms.size() / 2] / 1000.0);
-  }
+  time_median_frame(state, one_frame);
   GfxFrameStats s = gfx_frame_stats();
   state.counters["draw_calls"] = s.draw_calls;
   state.counters["target_switches"] = s.target_switches;
