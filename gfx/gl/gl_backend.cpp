@@ -312,6 +312,12 @@ class GlBackend final : public Backend {
 
   void flush() override {
     if (verts_.empty()) return;
+    if (invisible_batch()) {
+      // Nothing of it would show (a fade at its end, a cover at zero opacity): skipping
+      // it spares the software renderer a pass over every pixel it covers.
+      verts_.clear();
+      return;
+    }
     apply_target();
     int want = user_prog_ ? user_prog_ : builtin_[(batch_textured_ ? 0 : 2) + (blend_ == bm_subtract ? 1 : 0)];
     if (want != active_prog_) {
@@ -553,6 +559,17 @@ class GlBackend final : public Backend {
     }
     for (const Vertex& v : verts_)
       if ((v.rgba >> 24) != 255) return false;
+    return true;
+  }
+
+  // Every vertex at zero alpha, under a blend mode where zero alpha leaves the target as
+  // it is (normal, additive, subtractive), through a built-in program (which weights the
+  // colour by that alpha). Max blending darkens by the source colour whatever its alpha,
+  // and a game shader may ignore the vertex alpha: such batches are always drawn.
+  bool invisible_batch() const {
+    if (user_prog_ || !(blend_ == bm_normal || blend_ == bm_add || blend_ == bm_subtract)) return false;
+    for (const Vertex& v : verts_)
+      if ((v.rgba >> 24) != 0) return false;
     return true;
   }
 

@@ -397,4 +397,31 @@ TEST_F(Sprites, OneBatchUntilTheTextureOrBlendChanges) {
   EXPECT_EQ(with_blends - empty, 3);
 }
 
+// A batch whose every vertex is at zero alpha leaves the picture as it is under normal,
+// additive and subtractive blending, so it is not drawn at all; under max blending zero
+// alpha still darkens by the colour, so it is drawn.
+TEST_F(Sprites, InvisibleBatchesAreSkippedUnlessTheyStillChangeThePicture) {
+  frame([] {});
+  int empty = gfx_frame_stats().draw_calls;
+  struct Case {
+    int mode;
+    int extra_calls;
+  };
+  for (Case c : {Case{bm_normal, 0}, Case{bm_add, 0}, Case{bm_subtract, 0}, Case{bm_max, 1}}) {
+    frame([&] {
+      draw_set_colour(make_colour_rgb(40, 80, 120));
+      draw_rectangle(0, 0, 100, 100, false);
+      gpu_set_blendmode(c.mode);
+      draw_set_colour(c_white);
+      draw_set_alpha(0);
+      draw_rectangle(0, 0, 100, 100, false);
+      draw_set_alpha(1);
+      gpu_set_blendmode(bm_normal);
+    });
+    EXPECT_EQ(gfx_frame_stats().draw_calls - empty, 1 + c.extra_calls) << "blend mode " << c.mode;
+    if (c.mode == bm_max) EXPECT_TRUE(near(canvas(50, 50), {0, 0, 0, 255}, 3));  // one minus white
+    else EXPECT_TRUE(near(canvas(50, 50), {40, 80, 120, 255})) << "blend mode " << c.mode;
+  }
+}
+
 }  // namespace
