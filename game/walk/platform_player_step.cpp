@@ -380,8 +380,9 @@ void animate(PlatformPlayer& p) {
 void movement(PlatformPlayer& p, bool touch) {
   Globals& gl = globals();
   p.bck_y += gl.s;
-  layer_y("Assets", p.bck_y);
-  layer_y("roads", p.bck_y);
+  // The backgrounds follow the scroll; a room without them just has none to move.
+  for (const char* name : {"Assets", "roads"})
+    if (layer_exists(name)) layer_y(name, p.bck_y);
 
   const bool right_held = keyboard_check(vk_right);
   const bool left_held = keyboard_check(vk_left);
