@@ -14,6 +14,7 @@ class Item : public mv::Instance {
   std::string obj = "A piece of coal";  // the item's name
   int spr = 120;                        // its picture
   double positive = 0;                  // 1 a good item, 0 a bad one
+  double time_preso = 0;                // the player's session_time when it was taken
 };
 
 }  // namespace game

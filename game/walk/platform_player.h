@@ -1,6 +1,8 @@
 #pragma once
-// `platform_player`: the walk's player. Only the fields and alarms the shared widgets
-// drive are declared so far; the walk fills in the rest.
+// `platform_player`: the walk's figure and, at once, the controller of the run (year clock,
+// dialogue, lives, checkpoint file, screen pass). Its step handler (the movement) lives in
+// platform_player_step.cpp; the other handlers in platform_player.cpp (create, alarms,
+// keys), walk_draw.cpp (draw, draw end, draw GUI), checkpoint_file.cpp and dialogue.cpp.
 #include <string>
 
 #include "engine/instance.h"
@@ -12,16 +14,44 @@ class PlatformPlayer : public mv::Instance {
  public:
   static constexpr int kObject = platform_player;
 
-  /// 0 while the walk runs; 1 once the run's result is shown; 2 once the end dialogue
-  /// is over.
+  // ---- The run ----
+  /// 0 while the walk runs; 1 once the run's result is shown (2100 or game over); 2 once
+  /// the end dialogue is over and the walk is to be left.
   double run_end = 0;
   /// Opacity of the walk's full-screen fade cover; a new pop-up clears it.
   double alpha_screen = 0;
-  /// Name of the item last taken (chooses the explanation of alarm 2).
+  /// 1 once the figure has fallen out of the room, until the restore.
+  double death = 0;
+  /// Name of the item last taken (chooses the explanation of alarm 2); empty before the
+  /// first item.
   std::string obj;
+  /// The pop-up this instance opened last.
+  int pop = mv::noone;
 
-  // Alarms the widgets arm: 2 the item's explanation, 3 the retry question, 4 the
-  // no-way-back notice, 6 the next story text.
+  double _current_year = 2030;  // the walk's year (its clock is alarm 0)
+
+  // ---- Year clock and heads-up display ----
+  double start_year = 2030;
+  double target_year = 2100;
+  double year_ctrl_update = 0;  // the year the year bar's picture was drawn for
+  int bar_surf = -4;            // the year bar's cached picture
+  double session_time = 0;      // unpaused frames since the run began
+  double chk_session_time = 0;  // session_time at the last checkpoint save
+  double u = 0, year_bar = 0;   // pixels per year; length of the bar's fill
+  int violet = 0, dkk_gray = 0;
+  double i = 0;                 // loop counter, shared with the movement
+  double yspan = 0;             // distance the world has scrolled since the run began
+
+  // ---- On-screen keys ----
+  double sw = 0, sh = 0, wu = 0, hu = 0;  // GUI size and its thousandths
+  int vleft = -1, vright = -1, vup = -1;
+
+  // ---- Wave shader of the sea band ----
+  int uni_time = -1, uni_resolution = -1, uni_wave_amount = -1, uni_wave_distortion = -1,
+      uni_wave_speed = -1;
+  double var_time_var = 0;
+  double var_resolution_x = 0, var_resolution_y = 0;
+  double var_wave_amount = 100, var_wave_distortion = 800, var_wave_speed = 0.75;
 
   // Movement
   // The step moves the figure (game/walk/platform_player_step.cpp); the create handler
@@ -49,17 +79,31 @@ class PlatformPlayer : public mv::Instance {
   double animation = 0;      // frame of `status`
   double water_contact = 0;  // 1 while in the sea
   double bck_y = 0;          // offset of the background layers "Assets" and "roads"
-  double death = 0;          // 1 once the figure has fallen out of the room
-  double _current_year = 2030;  // the walk's year (its clock is alarm 0)
   double perc = 0;           // the walk's result, percent
   std::string only;          // "only " for a small result, else empty
-  int pop = mv::noone;       // the result's pop-up
 
+  void on_create() override;
+  void on_alarm(int n) override;
+  void on_key_pressed(int key) override;
   void on_step() override;
+  void on_draw() override;
+  void on_draw_end() override;
+  void on_draw_gui() override;
 };
 
 /// The movement on systems other than Windows and macOS: the step's movement with the
 /// touch keys' two differences. Runs with a `platform_player` as self; returns nothing.
 void platform_mobile();
+
+/// The walk's save of the run: writes "platform_save.ini" (scroll distance, year, sea
+/// line, background offset, player position) and remembers the scroll speed.
+void walk_save_checkpoint(PlatformPlayer& p);
+/// Puts the run back as the last save left it, after a lost life.
+void walk_restore_checkpoint(PlatformPlayer& p);
+
+/// The device-vibration scripts: a pulse of `length` on devices that vibrate (1 when the
+/// platform was asked), and the platform's vibration test (0 where there is none).
+double ex_patch_device_vibrate(double length);
+double ex_patch_device_vibration_supported();
 
 }  // namespace game

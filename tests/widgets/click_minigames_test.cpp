@@ -25,6 +25,7 @@ class WalkClickTest : public wtest::WidgetsTest {
     WidgetsTest::SetUp();
     enter(rm_walk);
     globals().player_name = "Ada";
+    globals().player_name_set = true;  // as the onboarding leaves it
     pp = &mv::create_on_layer<PlatformPlayer>(0, 0, "Instances");
     sea = &mv::create_on_layer<Water>(0, 900, "Instances");
   }

@@ -133,6 +133,7 @@ TEST_F(PopUpTest, ItemAnswerResultFollows30StepsAfterTheAnswer) {
   for (const Case& c : cases) {
     enter(rm_walk);
     globals().player_name = "Ada";
+    globals().player_name_set = true;  // as the onboarding leaves it
     mv::create_on_layer<PlatformPlayer>(0, 0, "Instances");
     PopUp& q = mv::create_on_layer<PopUp>(640, 480, "oltre_sopra");
     q.testo = "A cow, it's a good thing?";

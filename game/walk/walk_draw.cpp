@@ -1,0 +1,232 @@
+// The walk's drawing: the figure (draw), the lives and the year bar in room space (draw
+// end), and the screen pass (draw GUI): the room image copied to the screen with the strip
+// below the sea line through the wave shader, the on-screen keys and the two fades.
+#include <cmath>
+
+#include "audio/audio.h"
+#include "engine/maths.h"
+#include "engine/runtime.h"
+#include "engine/value.h"
+#include "game/flow/ctrl.h"
+#include "game/globals.h"
+#include "game/rooms.h"
+#include "game/walk/platform_player.h"
+#include "game/walk/walk_run.h"
+#include "game/walk/water.h"
+#include "game/widgets/pop_up.h"
+#include "game/widgets/tasto.h"
+#include "game/widgets/texts.h"
+#include "gfx/draw.h"
+#include "platform/system.h"
+
+using namespace mv;
+namespace t = game::texts;
+
+namespace game {
+
+using namespace walk;
+
+namespace {
+
+constexpr int kBarWidth = 1375, kBarHeight = 150;
+
+bool num_ge(double a, double b) { return a > b || num_eq(a, b); }
+
+/// The year bar's picture, drawn onto its surface.
+void draw_year_bar(PlatformPlayer& p) {
+  surface_set_target(p.bar_surf);
+  draw_clear_alpha(c_white, 0);
+  draw_set_colour(c_white);
+  draw_roundrect_ext(0, 30, 1375, 150, 30, 30, false);
+  // Cut the white shape into a band and two tabs: black under subtraction clears alpha.
+  draw_set_colour(c_black);
+  gpu_set_blendmode(bm_subtract);
+  draw_rectangle(0, 100, 1425, 106, false);
+  draw_rectangle(200, 106, 1185, 150, false);
+  gpu_set_blendmode(bm_normal);
+  draw_set_colour(p.dkk_gray);
+  draw_roundrect_ext(10, 40, 1365, 90, 30, 30, false);  // the track
+  draw_set_font(fnt_bar_label);
+  draw_text(1200, 110, "Target Year");
+  draw_set_alpha(0.5);
+  draw_rectangle(1186, 41, 200, 90, false);
+  draw_set_alpha(1);
+  draw_set_colour(p.violet);
+  draw_roundrect_ext(10, 40, 200, 90, 30, 30, false);  // the start
+  draw_rectangle(180, 41, 200, 90, false);
+  draw_set_alpha(0.85);
+  p.u = 990 / (p.target_year - p.start_year);
+  p.year_bar = (p._current_year - p.start_year) * p.u;
+  draw_rectangle(200 + p.year_bar, 41, 200, 90, false);  // the years gone by
+  draw_set_alpha(1);
+  draw_text(15, 110, "Current Year");
+  draw_set_colour(c_white);
+  draw_rectangle(201 + p.year_bar, 40, 193 + p.year_bar, 90, false);  // the tick
+  draw_set_font(fnt_bar_year);
+  draw_text_transformed(55, 37, mv::string(p._current_year), 0.75, 0.75, 0);
+  draw_text_transformed(1227, 37, mv::string(p.target_year), 0.75, 0.75, 0);
+  draw_set_colour(c_black);
+  p.year_ctrl_update = p._current_year;
+  surface_reset_target();
+}
+
+struct KeyPlace {
+  double left;  // in thousandths of the GUI width
+  double rotation;
+};
+constexpr KeyPlace kKeys[] = {{50, 180}, {250, 0}, {800, 90}};
+
+void draw_onscreen_keys(const PlatformPlayer& p) {
+  const double wu = p.wu, hu = p.hu;
+  const double top = 720 * hu, bottom = 720 * hu + 200 * hu, kw = 125 * wu;
+  // The left key's fill and outer outline stop one pixel short on the far edges.
+  auto far = [](int k) { return k == 0 ? 0.0 : 1.0; };
+  draw_set_alpha(0.5);
+  draw_set_colour(c_black);
+  for (int k = 0; k < 3; ++k) {
+    const double x = kKeys[k].left * wu;
+    draw_rectangle(x - 1, top - 1, x + kw + far(k), bottom + far(k), false);
+  }
+  draw_set_alpha(1);
+  draw_set_colour(c_white);
+  for (int k = 0; k < 3; ++k) {
+    const double x = kKeys[k].left * wu;
+    draw_rectangle(x, top, x + kw, bottom, true);
+    draw_rectangle(x - 1, top - 1, x + kw + far(k), bottom + far(k), true);
+  }
+  draw_set_colour(c_white);
+  for (const KeyPlace& k : kKeys)
+    draw_sprite_ext(spr_arrow, 0, k.left * wu + 62.5 * wu, top + 100 * hu + 1, 1, 1, k.rotation,
+                    c_black, 0.5);
+  for (const KeyPlace& k : kKeys)
+    draw_sprite_ext(spr_arrow, 0, k.left * wu + 62.5 * wu, top + 100 * hu, 1, 1, k.rotation,
+                    c_white, 1);
+  draw_set_alpha(1);
+  draw_set_colour(c_white);
+}
+
+/// A part of the application surface, copied as it is (not tinted by the draw colour).
+void copy_app_surface(double top, double w, double h) {
+  const int col = draw_get_colour();
+  const double alpha = draw_get_alpha();
+  draw_set_colour(c_white);
+  draw_set_alpha(1);
+  draw_surface_part(application_surface, 0, top, w, h, 0, top);
+  draw_set_colour(col);
+  draw_set_alpha(alpha);
+}
+
+void end_fade(PlatformPlayer& p) {
+  audio_stop_all();
+  p.death = 0;
+  p.alpha_screen += 0.01;
+  const double rw = room_width(), rh = room_height();
+  draw_set_alpha(p.alpha_screen);
+  draw_rectangle_colour(0, 0, rw, rh, c_white, c_white, c_white, c_white, false);
+  draw_set_alpha(1);
+  if (num_ge(p.alpha_screen, 0.95)) {
+    // The board draws its panels afresh.
+    each<Ctrl>([](Ctrl& c) {
+      surface_free(c.surf);
+      surface_free(c.bar_surf);
+      surface_free(c.location_surf);
+    });
+    draw_set_font(fnt_loading);
+    draw_set_colour(c_white);
+    draw_rectangle(0, 0, rw, rh, false);
+    draw_set_colour(c_dkgray);
+    draw_set_halign(fa_center);
+    draw_set_valign(fa_middle);
+    draw_text_transformed(rw / 2, rh / 2, "LOADING...", 1, 1, 0);
+    draw_set_halign(fa_left);
+  }
+  if (num_ge(p.alpha_screen, 1)) {
+    audio_stop_all();
+    draw_texture_flush();
+    room_goto(rm_game);
+  }
+}
+
+void death_fade(PlatformPlayer& p) {
+  Globals& g = globals();
+  p.alpha_screen += 0.01;
+  audio_sound_pitch(snd_music, 1 - p.alpha_screen);
+  draw_set_alpha(p.alpha_screen);
+  draw_set_colour(c_black);
+  draw_rectangle(0, 0, room_width(), room_height(), false);
+  draw_set_alpha(1);
+  if (!num_ge(p.alpha_screen, 1)) return;
+  g.life -= 1;
+  if (num_ge(g.life, 1)) {
+    walk_restore_checkpoint(p);
+  } else if (num_eq(p.run_end, 0)) {  // game over
+    instance_destroy(pop_up);
+    instance_destroy(tasto);
+    g.testo_popup = std::string(t::kGameOverPrefix) + g.player_location + " has risen by 20%";
+    open_popup(p, 250);
+    g.pausa = 1;
+    g.challenge_result = 20;
+    g.challenge = 1;
+    p.run_end = 1;
+  }
+}
+
+}  // namespace
+
+void PlatformPlayer::on_draw() {
+  draw_sprite_ext(static_cast<int>(status), std::trunc(animation), x, y, 0.15 * dir, 0.12, angle,
+                  c_white, 1);
+}
+
+void PlatformPlayer::on_draw_end() {
+  Globals& gl = globals();
+  if (!num_eq(gl.pausa, 0)) return;
+  session_time += 1;
+  for (i = 0; num_lt(i, gl.life); i += 1)
+    draw_sprite_ext(spr_life, 0, 75 + 75 * i, 75, 0.35, 0.35, 0, c_white, 1);
+  violet = make_colour_rgb(72, 40, 167);
+  dkk_gray = make_colour_rgb(147, 147, 147);
+  bool redraw = false;
+  if (!surface_exists(bar_surf)) {
+    bar_surf = surface_create(kBarWidth, kBarHeight);
+    redraw = true;
+  }
+  if (redraw || !num_eq(year_ctrl_update, _current_year)) draw_year_bar(*this);
+  if (surface_exists(bar_surf)) {
+    const double by = room_height() - 160;
+    for (i = 0; i < 360; i += 10)  // a soft dark rim of faint black copies
+      draw_surface_ext(bar_surf, 325 + lengthdir_x(4, i), by + lengthdir_y(4, i) + 2, 1, 1, 0,
+                       c_black, 0.02);
+    draw_surface_ext(bar_surf, 325, by, 1, 1, 0, c_white, 1);
+  }
+}
+
+void PlatformPlayer::on_draw_gui() {
+  Globals& gl = globals();
+  var_time_var += 0.04;
+  if (num_eq(gl.pausa, 0)) yspan += gl.s;
+
+  const double rw = room_width(), rh = room_height();
+  const Water* sea = first<Water>();
+  // Without a sea the whole room is above the sea line.
+  const double sea_line = sea ? sea->y : rh;
+  const double band = sea ? sea->sprite_height() * sea->image_yscale : 0;
+
+  shader_set(shd_wave);
+  shader_set_uniform_f(uni_time, var_time_var);
+  shader_set_uniform_f(uni_resolution, var_resolution_x, var_resolution_y);
+  shader_set_uniform_f(uni_wave_amount, var_wave_amount);
+  shader_set_uniform_f(uni_wave_distortion, var_wave_distortion);
+  shader_set_uniform_f(uni_wave_speed, var_wave_speed);
+  copy_app_surface(sea_line, rw, band);
+  shader_reset();
+  copy_app_surface(0, rw, sea_line);
+
+  if (num_eq(gl.pausa, 0) && (os_type() == os_android || os_type() == os_macosx))
+    draw_onscreen_keys(*this);
+
+  if (num_eq(run_end, 2) && !instance_exists(pop_up)) end_fade(*this);
+  if (num_eq(death, 1) && !instance_exists(pop_up)) death_fade(*this);
+}
+
+}  // namespace game
