@@ -18,6 +18,7 @@
 #include "platform/input.h"
 #include "platform/system.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace wtest {
 
@@ -27,6 +28,10 @@ class WidgetsTest : public mvtest::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    // The game's writes (the walk's checkpoint file) go to a folder of this test.
+    saved_bundle_ = mv::bundle_dir();
+    saved_save_ = mv::save_dir();
+    mv::set_file_roots(saved_bundle_, save_.dir());
     mv::set_debug_sink([](const std::string&) {});
     mv::set_os_override(mv::os_windows, -1);
     game::register_game();
@@ -57,6 +62,7 @@ class WidgetsTest : public mvtest::EngineTest {
   void TearDown() override {
     mv::set_debug_sink(nullptr);
     mv::set_os_override(mv::os_windows, -1);
+    mv::set_file_roots(saved_bundle_, saved_save_);
     EngineTest::TearDown();
   }
 
@@ -99,6 +105,10 @@ class WidgetsTest : public mvtest::EngineTest {
     if (auto* c = mv::first<game::Ctrl>()) return *c;
     return mv::create_on_layer<game::Ctrl>(0, 0, "Instances");
   }
+
+ private:
+  mvtest::TempDir save_;
+  std::string saved_bundle_, saved_save_;
 };
 
 }  // namespace wtest
