@@ -20,6 +20,8 @@ class TastoDipendente : public mv::Instance {
 
   std::string text = "Dismiss";          // "Dismiss" (employee) or "Hire" (candidate)
   int color = employee_row_colour();
+  int text_color = 0xFFFFFF;             // caption colour
+  double select = 0;                     // a sub-tab: 1 while its list is on show
   std::string nome = "Bob";
   double talento = 3;
   double soddisfazione = 50;

@@ -380,7 +380,8 @@ TEST_F(FlowTest, QuitQuestionPausesEveryMiniGameAndNoRestoresThePause) {
     int obj = cs.n_challenge == 1 ? game::platform_player
               : cs.n_challenge == 2 ? game::ctrl_costruzioni
                                     : game::ctrl_fabbrica;
-    mv::instance_create_layer(0, 0, "Instances", obj);
+    const int id = mv::instance_create_layer(0, 0, "Instances", obj);
+    if (obj == game::ctrl_fabbrica) mv::instance_get(id)->alarm[1] = -1;  // no intro due
     steps(2);
     game::globals().pausa = cs.pausa_before;
     press_key(mv::vk_escape);

@@ -73,7 +73,8 @@ inline mv::RoomDef room(int index, const std::string& name, const std::string& c
   r.name = name;
   r.creation_code = code;
   r.layers = {layer("oltre_sopra", -300), layer("tasti_quiz", -400), layer("Sopra", -100),
-              layer("sopra", -200), layer("Instances", 0, std::move(on_instances))};
+              layer("sopra", -200), layer("Interface", -500),
+              layer("Instances", 0, std::move(on_instances))};
   return r;
 }
 

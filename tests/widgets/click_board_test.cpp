@@ -270,7 +270,7 @@ TEST_F(BoardClickTest, QuitQuestionNoRestoresThePauseOfTheMiniGame) {
   const Case cases[] = {
       {"walk", rm_walk, [] { mv::create_on_layer<PlatformPlayer>(0, 0, "Instances"); }},
       {"coast", rm_coast, [] { mv::create_on_layer<CtrlCostruzioni>(0, 0, "Instances"); }},
-      {"factory", rm_factory, [] { mv::create_on_layer<CtrlFabbrica>(0, 0, "Instances"); }},
+      {"factory", rm_factory, [] { bare_factory(); }},
   };
   for (const Case& c : cases)
     for (double before : {0.0, 1.0}) {
@@ -292,7 +292,7 @@ TEST_F(BoardClickTest, QuitQuestionNoRestoresThePauseOfTheMiniGame) {
 TEST_F(BoardClickTest, QuitQuestionNoRestartsTheFactorysClock) {
   board();
   enter(rm_factory);
-  CtrlFabbrica& f = mv::create_on_layer<CtrlFabbrica>(0, 0, "Instances");
+  CtrlFabbrica& f = bare_factory();
   globals().testo_popup = std::string(t::kFactoryGoodLuck);  // the tutorial is over
   globals().pausa = 0;
   mv::first<Ctrl>()->open_quit_question();
@@ -309,7 +309,7 @@ TEST_F(BoardClickTest, QuitQuestionNoRestartsTheFactorysClock) {
 TEST_F(BoardClickTest, AnswerUnderAStackedQuitQuestionActsForItsOwnPopUp) {
   board();
   enter(rm_factory);
-  CtrlFabbrica& f = mv::create_on_layer<CtrlFabbrica>(0, 0, "Instances");
+  CtrlFabbrica& f = bare_factory();
   f.candidato.push_back({"Ann", 4, 10, 60, 30, 0});
   f.n_candidati = 1;
   mv::first<Ctrl>()->open_quit_question();

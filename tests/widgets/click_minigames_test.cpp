@@ -133,7 +133,7 @@ class FactoryClickTest : public wtest::WidgetsTest {
   void SetUp() override {
     WidgetsTest::SetUp();
     enter(rm_factory);
-    f = &mv::create_on_layer<CtrlFabbrica>(0, 0, "Instances");
+    f = &bare_factory();
     f->talento_medio = 3;
     f->qualita_prodotto = 10;
   }

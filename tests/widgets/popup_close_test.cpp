@@ -219,7 +219,7 @@ TEST_F(PopUpCloseTest, FactoryTutorialMovesOnAndTheLastStartsTheClock) {
                                     t::kFactoryNotCharity, t::kFactoryClams,
                                     t::kFactorySocial, t::kFactoryGoodLuck};
   enter(rm_factory);
-  CtrlFabbrica& f = mv::create_on_layer<CtrlFabbrica>(0, 0, "Instances");
+  CtrlFabbrica& f = bare_factory();
   globals().testo_popup = std::string(chain[0]);
   for (size_t k = 0; k + 1 < std::size(chain); ++k) {
     f.alarm[1] = -1;
@@ -258,7 +258,7 @@ TEST_F(PopUpCloseTest, FactoryEndTextsEndTheGameAndStayFrozen) {
   };
   for (const std::string& e : endings) {
     enter(rm_factory);
-    CtrlFabbrica& f = mv::create_on_layer<CtrlFabbrica>(0, 0, "Instances");
+    CtrlFabbrica& f = bare_factory();
     globals().testo_popup = e;
     globals().pausa = 1;
     close(popup(e, 250));

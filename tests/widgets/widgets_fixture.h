@@ -9,6 +9,7 @@
 #include "audio/audio.h"
 #include "engine/assets.h"
 #include "engine/runtime.h"
+#include "game/factory/ctrl_fabbrica.h"
 #include "game/flow/ctrl.h"
 #include "game/globals.h"
 #include "game/objects.h"
@@ -67,6 +68,21 @@ class WidgetsTest : public mvtest::EngineTest {
   }
 
   void enter(int room) { engine().start(room); }
+
+  /// The factory's controller with an empty company: no staff, no candidates, no costs,
+  /// none of the panel its start-up makes and no clock armed, for tests that set up only
+  /// what they need.
+  static game::CtrlFabbrica& bare_factory() {
+    game::CtrlFabbrica& f = mv::create_on_layer<game::CtrlFabbrica>(0, 0, "Instances");
+    mv::instance_destroy(game::tasto_dipendente);
+    mv::instance_destroy(game::tasto_categoria);
+    f.dipendente.resize(1);
+    f.candidato.resize(1);
+    f.n_dipendenti = f.n_candidati = 0;
+    f.totale_costi = f.co2 = f.offerta = f.talento_medio = 0;
+    f.alarm[0] = f.alarm[1] = f.alarm[2] = -1;
+    return f;
+  }
 
   /// A left press on the button, delivered as the engine delivers it.
   static void press(game::Tasto& b) {
