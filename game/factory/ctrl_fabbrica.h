@@ -138,6 +138,22 @@ class CtrlFabbrica : public mv::Instance {
   void yearly_step();
 
   // Interface
+  // The drawing's own state.
+  int smoke_color = 0;        // this frame's smoke colour
+  double rand = 0;            // the smoke rule's last draw
+  double u = 0, year_bar = 0; // px a year on the year bar, and this year's offset
+  std::string nome_mese;      // the report's month label
+
+  // Drawing (ctrl_fabbrica_draw.cpp): the scene, and the interface or the clock hold
+  // (draw); the backdrop (draw begin); the sea and the end fade (draw end); the wave strip
+  // (draw GUI).
+  void on_draw() override;
+  void on_draw_begin() override;
+  void on_draw_end() override;
+  void on_draw_gui() override;
+  /// The interface of an unpaused frame: the column, the year bar, the two cards, the
+  /// monthly report and the life icons.
+  void draw_interface();
 };
 
 }  // namespace game

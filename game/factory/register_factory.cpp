@@ -6,14 +6,19 @@
 
 namespace game {
 
-// Registers the factory's object types.
+// Registers the factory's object types. The tabs, the staff widgets and the choice
+// buttons take the one-pixel sprite scaled to their box as the area a press reaches.
 void register_factory() {
   mv::register_object(mv::object_def<CtrlFabbrica>("ctrl_fabbrica"));
-  mv::register_object(mv::object_def<TastoDipendente>("tasto_dipendente"));
+  auto staff = mv::object_def<TastoDipendente>("tasto_dipendente");
+  staff.sprite = spr_pixel;
+  mv::register_object(staff);
   auto choice = mv::object_def<TastoScelta>("tasto_scelta");
   choice.sprite = spr_pixel;  // the click area is the box scaled to 250 x 50
   mv::register_object(choice);
-  mv::register_object(mv::object_def<TastoCategoria>("tasto_categoria"));
+  auto tab = mv::object_def<TastoCategoria>("tasto_categoria");
+  tab.sprite = spr_pixel;
+  mv::register_object(tab);
 }
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #pragma once
-// `tasto_categoria`: a category tab of the factory's panel (0 staff, 1 energy choices,
-// 2 product choices). The factory's start-up creates the three tabs and sets `index`;
-// the yearly step re-runs the left press of an open choice tab when a new offer arrives.
+// `tasto_categoria`: one of the factory's three category tabs under the panel (0 staff,
+// 1 energy choices, 2 product choices). A press selects it and rebuilds the panel's
+// widgets; the selected choice tab draws the choice panel.
+#include <string>
+#include <vector>
+
 #include "engine/instance.h"
 #include "game/objects.h"
 
@@ -11,8 +14,23 @@ class TastoCategoria : public mv::Instance {
  public:
   static constexpr int kObject = tasto_categoria;
 
-  double index = 0;   // 0 staff, 1 energy choices, 2 product choices
-  double select = 0;  // 1 on the tab on show
+  double index = 0;         // 0 staff, 1 energy, 2 product
+  double select = 0;        // 1 on the selected tab
+  double scale = 0.5;       // the icon's scale
+  int violet = 0, dkk_gray = 0, marroncino = 0;
+  double n_scelte = 0;      // options of the pending choice
+  int s1 = -4, s2 = -4;     // the choice buttons made by the last press
+  // The draw handler's working values.
+  int color = 0;
+  std::string title;
+  double yy = 220;
+  std::vector<std::string> scelta = std::vector<std::string>(3);
+  double s = 1, t = 1;
+
+  void on_create() override;
+  void on_alarm(int n) override;
+  void on_left_pressed() override;
+  void on_draw() override;
 };
 
 }  // namespace game

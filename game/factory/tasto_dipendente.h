@@ -1,6 +1,6 @@
 #pragma once
 // `tasto_dipendente`: a staff or candidate row of the factory (and the two sub-tab
-// buttons). Only the fields the shared widgets read and write are declared so far.
+// buttons), and the builders of the staff panel.
 #include <string>
 
 #include "engine/instance.h"
@@ -30,6 +30,38 @@ class TastoDipendente : public mv::Instance {
   double co2_km_anno = 30;
   double eta = 18;
   double index = 0;                      // the row's number in its table
+
+  // Interface
+  double scale = 0.5;
+  int violet = 0, dkk_gray = 0, marroncino = 0;
+  double xx = 0;            // the supply and demand bars' base (active sub-tab)
+  std::string stato;        // the advice under the bars (active sub-tab)
+  std::string gender, gender2, nome_veicolo;  // the hiring question's words
+  int pop = mv::noone;      // the question just opened
+  int snd = -1;             // the tab sound just started
+  int d = mv::noone;        // the row just made
+  double i = 0;
+
+  void on_create() override;
+  void on_left_pressed() override;
+  void on_draw() override;
 };
+
+class CtrlFabbrica;
+
+// The staff panel's builders. Every row of table row i stands at (1830, 350 + 80 (i - 1))
+// on "Interface", its depth lowered by `depth_drop` below the layer's so that it is drawn
+// over the panel the active sub-tab draws.
+
+/// The two sub-tab buttons ("Employee list" active) and the employee rows, made in the
+/// controller's context: it keeps the sub-tabs' ids in `assunti` and `assumi`.
+void make_staff_panel(CtrlFabbrica& f);
+/// Destroys every employee and candidate row; the white sub-tab buttons stay.
+void destroy_staff_rows();
+/// One employee row per row of `dipendente` (1 to `n_dipendenti`); `with_vehicle` also
+/// copies the vehicle column.
+void make_employee_rows(CtrlFabbrica& f, double depth_drop, bool with_vehicle = true);
+/// One candidate row ("Hire", green) per row of `candidato` (1 to `n_candidati`).
+void make_candidate_rows(CtrlFabbrica& f, double depth_drop);
 
 }  // namespace game

@@ -1,0 +1,299 @@
+// The factory controller's drawing: the backdrop (draw begin); the scene, and on unpaused
+// frames the sea's rise and the interface, on paused frames the hold of the month and year
+// clocks (draw); the translucent sea and the end fade back to the board (draw end); the
+// wave strip under the sea line (draw GUI).
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "audio/audio.h"
+#include "engine/maths.h"
+#include "engine/runtime.h"
+#include "engine/value.h"
+#include "game/factory/ctrl_fabbrica.h"
+#include "game/flow/ctrl.h"
+#include "game/globals.h"
+#include "game/rooms.h"
+#include "gfx/draw.h"
+
+using namespace mv;
+
+namespace game {
+
+namespace {
+
+constexpr int spr_factory = 1, spr_tree_small = 5, spr_tree = 106, spr_solar_panel = 44,
+              spr_life = 54, spr_backdrop = 73;
+constexpr int snd_loss_year = 21;
+constexpr int fnt_title = 0, fnt_text = 2, fnt_heading = 3;
+constexpr int shd_wave = 1;
+constexpr int kWhite = 16777215, kLightGrey = 12632256;
+
+/// Draws a surface with a soft black halo: 36 faint copies 4 px around it, 2 px lower,
+/// then the surface itself.
+void draw_with_shadow(int surf, double x, double y) {
+  for (int a = 0; a < 360; a += 10)
+    draw_surface_ext(surf, x + lengthdir_x(4, a), y + lengthdir_y(4, a) + 2, 1, 1, 0, 0, 0.02);
+  draw_surface(surf, x, y);
+}
+
+/// Makes a shape drawn by `cut` transparent on the current target.
+template <class F>
+void cut_out(F&& cut) {
+  gpu_set_blendmode(bm_subtract);
+  cut();
+  gpu_set_blendmode(bm_normal);
+}
+
+bool odd(double v) { return std::fmod(std::fabs(v), 2.0) == 1.0; }
+
+constexpr std::array<const char*, 13> kMonthNames{
+    "",         "(January)", "(February)", "(March)",     "(April)",   "(May)",      "(June)",
+    "(July)",   "(August)",  "(September)", "(October)", "(November)", "(December)"};
+
+}  // namespace
+
+void CtrlFabbrica::on_draw_begin() { draw_sprite(spr_backdrop, 0, 0, -1000); }
+
+void CtrlFabbrica::on_draw() {
+  draw_set_halign(fa_left);
+
+  // The ground, and the grass band, which dries up once the sea line is above the
+  // controller.
+  const double rw = room_width(), rh = room_height();
+  const double S = rh - livello_mare;
+  const int soil_bottom = merge_color(image_blend, 0, 0.25);
+  draw_rectangle_colour(0, 850, rw, rh, image_blend, image_blend, soil_bottom, soil_bottom, false);
+  const int grass = merge_color(65280, 32768, 0.75);
+  const int dry = merge_color(65535, 4235519, 0.75);
+  if (!num_gt(y, S)) draw_rectangle_colour(0, 850, rw, 1000, 32768, 32768, grass, grass, false);
+  if (num_gt(y, S)) draw_rectangle_colour(0, 850, rw, 1000, grass, grass, dry, dry, false);
+  if (num_gt(y, S + 20)) {
+    const int drier = merge_color(65535, 4235519, 0.5);
+    draw_rectangle_colour(0, 850, rw, 1000, dry, dry, drier, drier, false);
+  }
+
+  if (pianta_alberi == 1) {
+    draw_sprite_ext(spr_tree, 0, 500, 430, 0.85, 0.85, 0, kWhite, 1);
+    draw_sprite_ext(spr_tree, 0, 300, 430, -0.85, 0.85, 0, 32768, 1);
+  }
+
+  // Smoke: the better the reputation, the paler and rarer the puffs.
+  if (!num_lt(n_dipendenti, 1)) {
+    smoke_color = merge_color(0, merge_color(kLightGrey, kWhite, 0.2), reputazione / 100);
+    const double n = std::trunc(reputazione / 10);
+    rand = irandom_range(0, n);
+    if (rand == 2) effect_create_below(ef_smokeup, 935, 250, 1, smoke_color);
+    rand = irandom_range(0, n);
+    if (rand == 2) effect_create_below(ef_smokeup, 700, 275, 1, smoke_color);
+  }
+
+  draw_sprite_ext(spr_factory, 0, 1050, 250, -0.85, 0.85, 0, kWhite, 1);
+  if (pannelli_fotovoltaici == 1) {
+    draw_sprite_ext(spr_solar_panel, 0, 950, 520, 0.85, 0.85, 0, kWhite, 1);
+    draw_sprite_ext(spr_solar_panel, 0, 720, 520, 0.85, 0.85, 0, kWhite, 1);
+    draw_sprite_ext(spr_solar_panel, 0, 490, 490, 0.85, 0.85, 0, kWhite, 1);
+    draw_sprite_ext(spr_solar_panel, 0, 280, 490, 0.85, 0.85, 0, kWhite, 1);
+  }
+  if (pianta_alberi == 1) {
+    draw_sprite_ext(spr_tree_small, 0, 450, 785, 0.45, 0.45, 0, kWhite, 1);
+    draw_sprite_ext(spr_tree_small, 0, -250, 630, 0.75, 0.75, 0, 65535, 1);
+    draw_sprite_ext(spr_tree, 0, 1520, 430, -0.85, 0.85, 0, merge_color(kWhite, 32768, 0.5), 1);
+    draw_sprite_ext(spr_tree_small, 0, 1900, 580, -0.85, 0.85, 0, merge_color(kWhite, 32768, 0.25),
+                    1);
+  }
+
+  const Globals& g = globals();
+  if (g.pausa == 0) {
+    livello_mare += 0.01 * anti_green_level;
+    draw_interface();
+  }
+  // While paused, give back the count the alarm phase took, so the month and the year
+  // stand still.
+  if (g.pausa == 1) {
+    alarm[0] += 1;
+    alarm[2] += 1;
+  }
+}
+
+void CtrlFabbrica::draw_interface() {
+  const double rw = room_width(), rh = room_height();
+  const double vx = camera_get_view_x(view_camera(0));
+  const double yt = globals().y_target;
+
+  // The interface column on the right.
+  draw_set_alpha(0.85);
+  const int pale = merge_color(kLightGrey, kWhite, 0.5);
+  draw_rectangle_colour(1200, 0, rw, rh, kLightGrey, kLightGrey, pale, pale, false);
+  draw_set_alpha(1);
+
+  // The year bar, composed again when the year changes.
+  if (!surface_exists(bar_surf) || year_ctrl_update != _current_year) {
+    if (!surface_exists(bar_surf)) bar_surf = surface_create(1375, 150);
+    surface_set_target(bar_surf);
+    draw_clear_alpha(kWhite, 0);
+    draw_set_colour(kWhite);
+    draw_roundrect_ext(0, 30, 1375, 150, 30, 30, false);
+    draw_set_colour(0);
+    cut_out([] {
+      draw_rectangle(0, 100, 1425, 106, false);
+      draw_rectangle(200, 106, 1185, 150, false);
+    });
+    draw_set_colour(dkk_gray);
+    draw_roundrect_ext(10, 40, 1365, 90, 30, 30, false);
+    draw_set_font(fnt_text);
+    draw_text(1200, 110, "Target Year");
+    draw_set_alpha(0.5);
+    draw_rectangle(1186, 41, 200, 90, false);
+    draw_set_alpha(1);
+    draw_set_colour(violet);
+    draw_roundrect_ext(10, 40, 200, 90, 30, 30, false);
+    draw_rectangle(180, 41, 200, 90, false);
+    draw_set_alpha(0.85);
+    u = 990 / (target_year - start_year);
+    year_bar = (_current_year - start_year) * u;
+    draw_rectangle(200 + year_bar, 41, 200, 90, false);
+    draw_set_alpha(1);
+    draw_text(15, 110, "Current Year");
+    draw_set_colour(kWhite);
+    draw_rectangle(200 + year_bar + 1, 40, 200 + year_bar - 7, 90, false);
+    draw_set_font(fnt_heading);
+    draw_text_transformed(55, 37, mv::string(_current_year), 0.75, 0.75, 0);
+    draw_text_transformed(1227, 37, mv::string(target_year), 0.75, 0.75, 0);
+    draw_set_colour(0);
+    year_ctrl_update = _current_year;
+    surface_reset_target();
+  }
+  if (surface_exists(bar_surf)) draw_with_shadow(bar_surf, vx + 335, yt + 20);
+
+  // A year closed without profit makes the profit card's figures and the lives blink.
+  const bool blinking = audio_is_playing(snd_loss_year);
+  const double blink = !blinking || odd(mv::round(time)) ? 1 : 0;
+
+  // "Last year's profit".
+  if (!surface_exists(soldi_surf)) soldi_surf = surface_create(280, 120);
+  surface_set_target(soldi_surf);
+  draw_set_colour(kWhite);
+  draw_clear_alpha(kWhite, 0);
+  draw_roundrect_ext(0, 0, 280, 120, 30, 30, false);
+  draw_set_colour(last_year_profit < 0 ? 255 : violet);
+  draw_set_halign(fa_center);
+  draw_set_font(fnt_heading);
+  if (blinking) draw_set_alpha(blink);
+  draw_text_transformed(140, 9, mv::string(mv::round(last_year_profit)) + "C", 0.75, 0.75, 0);
+  draw_set_colour(violet);
+  draw_text_transformed(140, 81, "Last year's profit", 0.45, 0.45, 0);
+  draw_set_alpha(1);
+  cut_out([] { draw_rectangle(0, 70, 280, 77, false); });
+  draw_set_halign(fa_left);
+  draw_set_colour(kWhite);
+  surface_reset_target();
+  draw_with_shadow(soldi_surf, vx + 1730, yt + 50);
+
+  // "Social responsibility".
+  if (!surface_exists(coast_surf)) coast_surf = surface_create(280, 120);
+  surface_set_target(coast_surf);
+  draw_set_colour(kWhite);
+  draw_clear_alpha(kWhite, 0);
+  draw_roundrect_ext(0, 0, 280, 120, 30, 30, false);
+  draw_set_colour(violet);
+  draw_set_halign(fa_center);
+  draw_set_font(fnt_heading);
+  draw_text_transformed(140, 9, mv::string(mv::round(reputazione)) + "%", 0.75, 0.75, 0);
+  draw_text_transformed(140, 81, "Social responsibility", 0.45, 0.45, 0);
+  cut_out([] { draw_rectangle(0, 70, 280, 77, false); });
+  draw_set_halign(fa_left);
+  draw_set_colour(kWhite);
+  surface_reset_target();
+  draw_with_shadow(coast_surf, vx + 35, yt + 50);
+
+  // The monthly report: the current year so far.
+  draw_set_colour(0);
+  draw_set_alpha(0.65);
+  draw_roundrect_ext(40, 660, 500, 1100, 30, 30, false);
+  draw_set_colour(kWhite);
+  draw_set_font(fnt_heading);
+  draw_set_alpha(1);
+  if (mese >= 0 && mese <= 12 && mese == std::floor(mese))
+    nome_mese = kMonthNames[static_cast<size_t>(mese)];
+  const std::string title = "This year " + nome_mese;
+  for (int a = 0; a < 360; a += 36)  // bold: copies on a half-pixel circle
+    draw_text_transformed(60 + lengthdir_x(0.5, a), 680 + lengthdir_y(0.5, a), title, 0.55, 0.65, 0);
+  draw_text_transformed(60, 680, title, 0.55, 0.65, 0);
+  auto line = [](double ly, const std::string& s) { draw_text_transformed(60, ly, s, 0.55, 0.65, 0); };
+  auto amount = [](double v) { return mv::string(mv::round(v)); };
+  line(745, "CO2 emitted: " + amount(co2) + "Kg");
+  line(790, "Other gas emitted: " + amount(altri_gas) + "Kg");
+  line(855, "Sales: " + amount(fatturato) + "C");
+  line(900, "Total costs: -" + amount(totale_costi) + "C");
+  line(945, "Gross profit: " + amount(fatturato - totale_costi) + "C");
+  line(990, "Tax (" + mv::string(percentuale_tasse) + "%): -" + amount(tassa) + "C");
+  line(1035, "Net income: " + amount(fatturato - totale_costi - tassa) + "C");
+  draw_line(60, 735, 480, 735);
+  draw_line(60, 845, 480, 845);
+
+  // One life icon per bad year the company can still bear.
+  for (int c = 0; c < life; ++c) {
+    draw_sprite_ext(spr_life, 0, 65 + 60 * c, 223, 0.27, 0.27, 0, 0, 0.2 * blink);
+    draw_sprite_ext(spr_life, 0, 65 + 60 * c, 220, 0.25, 0.25, 0, kWhite, blink);
+  }
+  draw_set_alpha(1);
+}
+
+void CtrlFabbrica::on_draw_end() {
+  const double rw = room_width(), rh = room_height();
+  // The sea, at half opacity over everything below its line.
+  draw_set_alpha(0.5);
+  draw_set_colour(16776960);
+  draw_rectangle(0, rh - livello_mare, rw, rh + 1000, false);
+  draw_set_colour(0);
+  draw_set_alpha(1);
+
+  // The end fade: once the end text is read and no pop-up is open, the room whitens, shows
+  // "LOADING..." and goes back to the board.
+  if (challenge_end != 1 || instance_exists(pop_up)) return;
+  audio_stop_all();
+  alpha_screen += 0.01;
+  draw_set_alpha(alpha_screen);
+  draw_rectangle_colour(0, 0, rw, rh, kWhite, kWhite, kWhite, kWhite, false);
+  draw_set_alpha(1);
+  if (!num_lt(alpha_screen, 0.95)) {
+    each<Ctrl>([](Ctrl& c) {
+      surface_free(c.surf);
+      surface_free(c.bar_surf);
+      surface_free(c.location_surf);
+    });
+    draw_set_font(fnt_title);
+    draw_set_colour(kWhite);
+    draw_rectangle(0, 0, rw, rh, false);
+    draw_set_colour(4210752);
+    draw_set_halign(fa_center);
+    draw_set_valign(fa_middle);
+    draw_text_transformed(rw / 2, rh / 2, "LOADING...", 1, 1, 0);
+    draw_set_halign(fa_left);
+    draw_set_valign(fa_top);
+  }
+  if (!num_lt(alpha_screen, 1)) {
+    audio_stop_all();
+    draw_texture_flush();
+    room_goto(rm_game);
+  }
+}
+
+void CtrlFabbrica::on_draw_gui() {
+  const double rw = room_width();
+  const double S = room_height() - livello_mare;
+  // Everything under the sea line ripples through the wave shader.
+  var_time_var += 0.04;
+  shader_set(shd_wave);
+  shader_set_uniform_f(uni_time, var_time_var);
+  shader_set_uniform_f(uni_resolution, var_resolution_x, var_resolution_y);
+  shader_set_uniform_f(uni_wave_amount, var_wave_amount);
+  shader_set_uniform_f(uni_wave_distortion, var_wave_distortion);
+  shader_set_uniform_f(uni_wave_speed, var_wave_speed);
+  draw_surface_part(application_surface, 0, S, rw, livello_mare, 0, S);
+  shader_reset();
+  draw_surface_part(application_surface, 0, 0, rw, S, 0, 0);
+}
+
+}  // namespace game
