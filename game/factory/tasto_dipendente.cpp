@@ -59,7 +59,7 @@ TastoDipendente& make_sub_tab(CtrlFabbrica& f, double x, std::string_view text) 
 
 }  // namespace
 
-void destroy_staff_rows() {
+void remove_staff_rows() {
   each<TastoDipendente>([](TastoDipendente& d) {
     if (is_row(d)) instance_destroy(d.id);
   });
@@ -132,7 +132,7 @@ void TastoDipendente::on_left_pressed() {
   if (color == kWhite) {
     each<TastoDipendente>([](TastoDipendente& o) { o.select = 0; });
     select = 1;
-    destroy_staff_rows();
+    remove_staff_rows();
     CtrlFabbrica& f = the<CtrlFabbrica>();
     if (text == kHireEmployees && f.n_dipendenti < kMaxStaff) {
       snd = audio_play_sound(snd_tab, 1, false);

@@ -57,7 +57,7 @@ class CtrlFabbrica;
 /// controller's context: it keeps the sub-tabs' ids in `assunti` and `assumi`.
 void make_staff_panel(CtrlFabbrica& f);
 /// Destroys every employee and candidate row; the white sub-tab buttons stay.
-void destroy_staff_rows();
+void remove_staff_rows();
 /// One employee row per row of `dipendente` (1 to `n_dipendenti`); `with_vehicle` also
 /// copies the vehicle column.
 void make_employee_rows(CtrlFabbrica& f, double depth_drop, bool with_vehicle = true);
