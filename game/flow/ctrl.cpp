@@ -142,6 +142,7 @@ void Ctrl::release_resources() {
   surface_free(bar_surf);
   surface_free(location_surf);
   surf = bar_surf = location_surf = -4;
+  for (SoftShadow* s : {&bar_shadow, &location_shadow, &badge_shadow, &corner_shadow}) s->free();
 }
 
 void Ctrl::on_room_start() {

@@ -9,6 +9,7 @@
 #include "engine/instance.h"
 #include "game/flow/solo_key.h"
 #include "game/objects.h"
+#include "game/widgets/soft_shadow.h"
 
 namespace game {
 
@@ -48,6 +49,9 @@ class Ctrl : public mv::Instance {
   int bar_surf = -4;        // year bar, 1375 x 150
   int location_surf = -4;   // place panel, w x 160
   int back_blur_surf = -4;  // never created; the pop-up follow-ups free it
+  // The soft shadows of the year bar, the place panel, the player badge and the corner
+  // icon, each composed once into one picture (freed with the panels).
+  SoftShadow bar_shadow, location_shadow, badge_shadow, corner_shadow;
 
   int pop = mv::noone;  // the pop-up just opened (its creation parameters go through it)
   int p = mv::noone;    // the card just created by the room start

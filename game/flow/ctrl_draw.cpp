@@ -1,14 +1,17 @@
 // The board controller's drawing: the right panel, the sea-level panel, the caption and
 // the corner icon, then the year bar, the place panel and the player badge; and the
 // draw-end pass with the board's fades and the "LOADING..." screen.
+#include <algorithm>
 #include <string>
 
 #include "audio/audio.h"
+#include "engine/assets.h"
 #include "engine/maths.h"
 #include "engine/runtime.h"
 #include "engine/value.h"
 #include "game/flow/ctrl.h"
 #include "game/rooms.h"
+#include "game/widgets/soft_shadow.h"
 #include "gfx/draw.h"
 
 using namespace mv;
@@ -145,9 +148,7 @@ void Ctrl::on_draw() {
   draw_set_colour(c_black);
 
   // Corner icon, where a click opens the credits menu.
-  for (int ang = 0; ang < 360; ang += 10)
-    draw_sprite_ext(kSprCornerIcon, 0, 50 + lengthdir_x(4, ang), 50 + lengthdir_y(4, ang) + 2,
-                    0.2, 0.2, 0, c_black, 0.05);
+  draw_sprite_soft_shadow(corner_shadow, kSprCornerIcon, 0, 50, 50, 0.2, 0.2, {4, 0, 2, 0.05});
   draw_sprite_ext(kSprCornerIcon, 0, 50, 50, 0.2, 0.2, 0, c_white, 1);
 
   violet = make_colour_rgb(72, 40, 167);
@@ -193,9 +194,7 @@ void Ctrl::on_draw() {
     surface_reset_target();
   }
   if (surface_exists(bar_surf)) {
-    for (int ang = 0; ang < 360; ang += 10)
-      draw_surface_ext(bar_surf, 200 + lengthdir_x(4, ang), 20 + lengthdir_y(4, ang) + 2, 1, 1,
-                       0, c_black, 0.02);
+    draw_surface_soft_shadow(bar_shadow, bar_surf, 200, 20, {4, 0, 2, 0.02});
     // Untinted: the colour in force here is the black of the bar's drawing, and the bar
     // drawn in it would be a black slab with its texts lost.
     draw_surface_ext(bar_surf, 200, 20, 1, 1, 0, c_white, draw_get_alpha());
@@ -237,20 +236,24 @@ void Ctrl::on_draw() {
     draw_set_halign(fa_left);
     surface_reset_target();
   }
-  for (int ang = 0; ang < 360; ang += 10)
-    draw_surface_ext(location_surf, 1557 - w + lengthdir_x(3, ang), 940 + lengthdir_y(3, ang) + 1,
-                     1, 1, 0, c_black, 0.05);
+  draw_surface_soft_shadow(location_shadow, location_surf, 1557 - w, 940, {3, 0, 1, 0.05});
   // Untinted, for the same reason: after the year bar the colour in force is black.
   draw_surface_ext(location_surf, 1557 - w, 940, 1, 1, 0, c_white, draw_get_alpha());
   draw_set_font(kFontText);
 
   // Player badge.
-  for (int ang = 0; ang < 360; ang += 10) {
-    draw_sprite_ext(kSprDefaultAvatar, 0, 150 + lengthdir_x(8, ang),
-                    rh - 150 + lengthdir_y(8, ang) + 1, 1, 1, 0, c_black, 0.05);
-    draw_set_alpha(0.05);
-    draw_set_colour(c_black);
-    draw_circle(230 + lengthdir_x(8, ang), rh - 200 + lengthdir_y(8, ang) + 1, 36, false);
+  // The badge's shadow: the default avatar and the place circle, 80 right and 50 up.
+  {
+    const double xo = sprite_get_xoffset(kSprDefaultAvatar), yo = sprite_get_yoffset(kSprDefaultAvatar);
+    const double sw = sprite_get_width(kSprDefaultAvatar), sh = sprite_get_height(kSprDefaultAvatar);
+    const ShadowArea area{std::min(-xo, 80.0 - 36), std::min(-yo, -50.0 - 36),
+                          std::max(sw - xo, 80.0 + 36), std::max(sh - yo, -50.0 + 36)};
+    badge_shadow.draw_black(150, rh - 150, area, {8, 0, 1, 0.05},
+                            {double(kSprDefaultAvatar), xo, yo, sw, sh},
+                            [](double px, double py, int col, double alpha) {
+                              draw_sprite_ext(kSprDefaultAvatar, 0, px, py, 1, 1, 0, col, alpha);
+                              draw_circle(px + 80, py - 50, 36, false);
+                            });
   }
   draw_set_alpha(1);
   draw_set_colour(c_white);

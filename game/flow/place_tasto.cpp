@@ -40,6 +40,7 @@ void PlaceTasto::on_destroy() {
   surface_free(mask_surf);
   surface_free(shadow_surf);
   surf = mask_surf = shadow_surf = -4;
+  card_shadow.free();
 }
 
 // Leaving the board room ends the card without its destroy handler.
@@ -130,12 +131,9 @@ void PlaceTasto::on_left_pressed() {
 }
 
 void PlaceTasto::on_draw() {
-  for (i = 0; i < 360; i += 10) {
-    draw_set_alpha(0.015);
-    if (surface_exists(shadow_surf))
-      draw_surface_ext(shadow_surf, x - 11 + lengthdir_x(3.4, i), y - 20.8 + lengthdir_y(3.4, i),
-                       0.85, 0.85, 0, c_white, 0.015);
-  }
+  // The shadow picture holds black shapes: its copies are composed in black.
+  draw_surface_soft_shadow(card_shadow, shadow_surf, x - 11, y - 20.8, {3.4, 0, 0, 0.015}, 0.85,
+                           0.85);
   draw_set_alpha(1);
   draw_set_colour(c_white);
   draw_roundrect_ext(x + 40, y + 20, x + 295, y + 105, 25.5, 25.5, false);

@@ -6,6 +6,7 @@
 
 #include "engine/instance.h"
 #include "game/objects.h"
+#include "game/widgets/soft_shadow.h"
 
 namespace game {
 
@@ -20,6 +21,7 @@ class PlaceTasto : public mv::Instance {
   int surf = -4;                   // picture, 301 x 101
   int mask_surf = -4;              // mask, 301 x 101
   int shadow_surf = -4;            // shadow, 360 x 150
+  SoftShadow card_shadow;          // the shadow's 36 copies, composed once
   double i = 0;                    // loop counter
   int a = 0, b = 0, c = 0;         // players of the new cards (top, middle, bottom)
   int p = mv::noone;               // the card just created

@@ -9,6 +9,7 @@
 #include "game/flow/intro.h"
 #include "game/globals.h"
 #include "game/widgets/input_text_mask.h"
+#include "game/widgets/soft_shadow.h"
 #include "game/widgets/texts.h"
 #include "gfx/draw.h"
 
@@ -39,7 +40,11 @@ void Tasto::on_destroy() {
   // "Select image" removed while its import waits (the slide moved on): the window
   // still gets its full screen back.
   give_back_fullscreen();
+  halo.free();
 }
+
+// Leaving a room ends the button without its destroy handler.
+void Tasto::on_room_end() { halo.free(); }
 
 void Tasto::on_mouse_enter() {
   if (image_blend == c_white) entered = 1;
@@ -89,11 +94,12 @@ void Tasto::on_draw() {
   const double x2 = x + image_xscale, y2 = y + image_yscale;
 
   // Soft shadow, in whatever colour the previous drawer left.
-  for (int i = 0; i < 360; i += 10) {
-    draw_set_alpha(image_alpha * 0.015);
-    const double dx = lengthdir_x(4, i), dy = lengthdir_y(4, i);
-    draw_roundrect_ext(x + dx, y + 2 + dy, x2 + dx, y2 + 2 + dy, 30, 30, false);
-  }
+  const double bw = x2 - x, bh = y2 - y;
+  halo.draw_in_colour(x, y, {0, 0, bw, bh}, {4, 0, 2, image_alpha * 0.015}, {bw, bh},
+                      [&](double px, double py, int, double) {
+                        draw_roundrect_ext(px, py, px + bw, py + bh, 30, 30, false);
+                      });
+  draw_set_alpha(image_alpha * 0.015);
 
   // The box: the room's background under it (so a translucent button hides the shadow),
   // then the light-to-colour gradient.

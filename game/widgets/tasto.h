@@ -7,6 +7,7 @@
 
 #include "engine/instance.h"
 #include "game/objects.h"
+#include "game/widgets/soft_shadow.h"
 
 namespace game {
 
@@ -38,6 +39,8 @@ class Tasto : public mv::Instance {
   /// The pop-up whose buttons this is (set by the pop-up that makes it): its "Yes",
   /// "No", "Ok" and "Resume" answer that pop-up, not whichever pop-up is oldest.
   int owner_popup = mv::noone;
+  /// The box's soft shadow, composed once for its size, place and opacity.
+  SoftShadow halo;
 
   // Avatar import.
   std::string avatar_img;   // path chosen in the open-file dialog ("" when cancelled)
@@ -54,6 +57,7 @@ class Tasto : public mv::Instance {
 
   void on_create() override;
   void on_destroy() override;
+  void on_room_end() override;
   void on_mouse_enter() override;
   void on_mouse_leave() override;
   void on_left_pressed() override;
