@@ -4,18 +4,12 @@
 
 namespace game {
 
-void CtrlCostruzioni::on_alarm(int n) {
-  if (n == 5) {  // the fund card stops flashing
-    serve_soldi = 0;
-    sup = 1;
-    salpha = 0.5;
-  }
-}
-
-// Registers the coast game's object types.
+// Registers the coast game's object types. The room has no creation code of its own.
 void register_coast() {
   mv::register_object(mv::object_def<CtrlCostruzioni>("ctrl_costruzioni"));
-  mv::register_object(mv::object_def<Terreno>("terreno"));
+  auto plot = mv::object_def<Terreno>("terreno");
+  plot.sprite = spr_terreno;
+  mv::register_object(plot);
 }
 
 }  // namespace game

@@ -1,6 +1,12 @@
 #pragma once
-// `terreno`: a building plot of the coast game. Only the fields its action buttons change
-// are declared so far; the coast game fills in the rest.
+// `terreno`: a building plot of the coast game. A column of ground 344 px wide whose `x`
+// is its left edge and `y` its ground level; it carries at most one building or tree and
+// is in one of five states:
+//   "libero" free, "progetto" a project waiting for the mayor, "costruita" built,
+//   "abusiva" illegal, "inagibile" unusable (flooded with something standing on it).
+// The mayor's buttons (tasto) change the state; the plot's own handlers flood, sink,
+// offer the buttons, give it random content and draw it.
+#include <array>
 #include <string>
 
 #include "engine/instance.h"
@@ -9,25 +15,74 @@
 namespace game {
 
 inline constexpr int kTreeSprite = 106;
+/// The plot's own sprite: 344 px wide, its ground column's height.
+inline constexpr int spr_terreno = 239;
+/// The alert sign over an illegal or unusable building, and the notice icon.
+inline constexpr int spr_alert = 9;
+inline constexpr int spr_notice = 142;
+
+inline constexpr std::string_view kLibero = "libero", kProgetto = "progetto",
+                                  kCostruita = "costruita", kAbusiva = "abusiva",
+                                  kInagibile = "inagibile";
+
+/// One entry of the building catalogue: the number that names its sprite ("building"
+/// followed by it), its full weight in t, its tax in C a year and its drawing scale.
+struct Building {
+  int index;
+  double peso;
+  double tax;
+  double scale;
+};
+/// The catalogue in the order a draw picks from it (building 29 stands twice).
+extern const std::array<int, 18> kBuildingDraw;
+/// The catalogue entry of a building number (weight 300, tax 2, scale 0.5 by default).
+Building building_of(int index);
 
 class Terreno : public mv::Instance {
  public:
   static constexpr int kObject = terreno;
 
-  /// "libero" free, "progetto" pending project, "costruita" built, "abusiva" illegal,
-  /// "inagibile" unusable.
-  std::string stato = "libero";
-  std::string type = "build";   // "build" or "tree"
-  int build = -4;               // sprite of the building or tree
+  std::string stato = "libero";  // one of the five states above
+  std::string type = "build";    // "build" or "tree"
+  double index = 0;              // building number from the catalogue
+  int build = -4;                // sprite of the building or tree, -4 for none
   double scale = 1;
-  double peso_costruzione = 0;  // weight of the building in t
-  double peso_prov = 0;         // current load in t
-  double tax = 0;               // tax per year
-  double albero = 0;            // 1 while the plot holds a tree
-  double build_time = 0;        // construction still to reveal
-  int build_surf = -4;          // surface of the building's reveal
+  double peso_costruzione = 0;   // full weight of the building in t
+  double peso_prov = 0;          // the load carried now in t
+  double max_peso = 300;         // load capacity in t, recomputed every step
+  double forza_extra = 0;        // extra capacity of this plot's ground
+  double tax = 0;                // tax per year while built
+  double albero = 0;             // 1 while the plot counts as a tree
+  double build_time = 0;         // rows of the sprite, from its top, still hidden
+  int build_surf = -4;           // surface of the building's reveal
+  double hover = 0;              // 1 while the mouse is over the plot's column
+  int near_l = -4, near_r = -4;  // the neighbour plots (a plot at an end is its own)
+  double sommerso = 0;           // 1 once the plot's ground has been under the sea
+  double tempo_abusiva = 0;      // random-event runs that found a project waiting
   double progetto_davanti_albero = 0;  // the pending project stands where a tree was
-  double destroy_effect = 0;    // 1: burst the demolition effect once
+  double destroy_effect = 0;     // 1: burst the demolition smoke once
+  int tasto_demolisci = -4, tasto_approva = -4, tasto_rifiuta = -4;
+  double up = 1;                 // a project's alpha pulse rises while 1
+  int color = 32768;             // colour of the band's upper edge
+  double r = 0;                  // the tree event's last die
+
+  void on_create() override;
+  void on_room_start() override;
+  void on_begin_step() override;
+  void on_step() override;
+  void on_alarm(int n) override;
+  void on_draw() override;
+
+  /// A random building from the catalogue: `index`, `build`, `scale`, weight and tax.
+  void draw_building();
+  /// A tree's fields: sprite 106, 10 t, scale 0.5, no tax, counts as a tree.
+  void set_tree();
+
+ private:
+  void find_neighbours();
+  void compose(int w, int h, int cut);
+  void draw_building_sprite();
+  void draw_labels();
 };
 
 }  // namespace game

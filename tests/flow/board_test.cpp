@@ -381,7 +381,9 @@ TEST_F(FlowTest, QuitQuestionPausesEveryMiniGameAndNoRestoresThePause) {
               : cs.n_challenge == 2 ? game::ctrl_costruzioni
                                     : game::ctrl_fabbrica;
     const int id = mv::instance_create_layer(0, 0, "Instances", obj);
-    if (obj == game::ctrl_fabbrica) mv::instance_get(id)->alarm[1] = -1;  // no intro due
+    // No tutorial pop-up is due, which would hold the question back.
+    if (obj == game::ctrl_fabbrica || obj == game::ctrl_costruzioni)
+      mv::instance_get(id)->alarm[1] = -1;
     steps(2);
     game::globals().pausa = cs.pausa_before;
     press_key(mv::vk_escape);

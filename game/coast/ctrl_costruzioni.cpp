@@ -1,0 +1,327 @@
+#include "game/coast/ctrl_costruzioni.h"
+
+#include "audio/audio.h"
+#include "engine/assets.h"
+#include "engine/maths.h"
+#include "engine/runtime.h"
+#include "engine/ds.h"
+#include "engine/value.h"
+#include "game/coast/terreno.h"
+#include "game/flow/ctrl.h"
+#include "game/globals.h"
+#include "game/rooms.h"
+#include "game/widgets/pop_up.h"
+#include "game/widgets/texts.h"
+#include "gfx/draw.h"
+#include "platform/input.h"
+#include "platform/system.h"
+
+using namespace mv;
+namespace t = game::texts;
+
+namespace game {
+
+namespace {
+
+constexpr int fnt_title = 0, fnt_text = 2, fnt_heading = 3;
+constexpr int kDarkGrey = 4210752;
+
+/// A surface with its soft shadow: 36 black copies at 0.02 opacity round a 4 px circle
+/// lowered by 2 px, then the surface itself.
+void draw_shadowed(int surf, double x, double y) {
+  for (int i = 0; i < 360; i += 10)
+    draw_surface_ext(surf, x + lengthdir_x(4, i), y + lengthdir_y(4, i) + 2, 1, 1, 0, c_black,
+                     0.02);
+  draw_surface(surf, x, y);
+}
+
+PopUp& open_coast_popup(CtrlCostruzioni& c, const std::string& text) {
+  c.pop = instance_create_layer(c.x, c.y, "oltre_sopra", pop_up);
+  PopUp& p = the<PopUp>(c.pop);
+  p.testo = text;
+  p.hmargin = 250;
+  return p;
+}
+
+}  // namespace
+
+void CtrlCostruzioni::on_create() {
+  Globals& g = globals();
+  flickVelX = 0;
+  g.pausa = 1;
+  start_year = 2030;
+  _current_year = 2030;
+  target_year = 2100;
+  year_ctrl_update = 0;
+  bar_surf = -4;
+  water_level = 50;
+  soldi = 500;
+  alarm[0] = kCoastYearSteps;
+  g.y_target = 0;
+  // The plot half a plot's width left of the mouse: the room's plots are placed before
+  // the controller, so they exist here.
+  g.target = instance_nearest(mouse_x() - 172, 0, terreno);
+  soldi_surf = -4;
+  coast_surf = -4;
+  terreni_sommersi = 0;
+  alberi = 0;
+  alarm[1] = 30;
+  g.testo_popup = std::string(t::kMayorWelcome);
+  challenge_end = 0;
+  alpha_screen = 0;
+  notifica_destra = 0;
+  notifica_sinistra = 0;
+  serve_soldi = 0;
+  sup = 1;
+  salpha = 0.5;
+  audio_stop_all();
+  audio_play_sound(snd_coast_music, 1, true);
+}
+
+void CtrlCostruzioni::on_alarm(int n) {
+  switch (n) {
+    case 0:
+      year_tick();
+      break;
+    case 1:  // the next text of the mayor's tutorial
+      open_coast_popup(*this, globals().testo_popup);
+      break;
+    case 5:  // the fund card stops flashing
+      serve_soldi = 0;
+      sup = 1;
+      salpha = 0.5;
+      break;
+    default:
+      break;
+  }
+}
+
+void CtrlCostruzioni::year_tick() {
+  if (num_eq(globals().pausa, 0) && num_lt(_current_year, 2100)) _current_year += 1;
+  alberi = 0;
+  each<Terreno>([this](Terreno& p) {
+    if (p.stato == kCostruita) soldi += p.tax;
+    alberi += p.albero;
+  });
+  alarm[0] = kCoastYearSteps;
+  if (num_eq(_current_year, 2100)) finish();
+}
+
+void CtrlCostruzioni::finish() {
+  Globals& g = globals();
+  if (!variable_global_exists("player_location")) {
+    g.player_location = "<location ph>";
+    g.player_location_set = true;
+  }
+  perc = mv::round(terreni_sommersi / kCoastPlots * 50);
+  only = num_lt(perc, 5) ? "only " : "";
+  g.testo_popup = std::string(t::kCoastEndMarker) +
+                  "\r\n\r\nIn the real world, thanks to your choices, at " + g.player_location +
+                  " the sea level has " + only + "risen by " + mv::string(perc) + "%";
+  PopUp& p = open_coast_popup(*this, g.testo_popup);
+  p.tasto_ok_da_creare = 1;
+  g.pausa = 1;
+  g.challenge_result = perc;
+  g.challenge = 1;
+}
+
+// ---- Camera ----
+
+void CtrlCostruzioni::on_step() {
+  Globals& g = globals();
+  if (!num_eq(g.pausa, 0)) return;
+  const int cam = view_camera(0);
+  auto vx = [cam] { return camera_get_view_x(cam); };
+  const int os = os_type();
+  if (os == os_android || os == os_ios) {
+    camera_set_view_pos(cam, vx() + flickVelX, 0);
+    if (flickVelX > 0) flickVelX -= 1;
+    if (flickVelX < 0) flickVelX += 1;
+    // A drag leaves a fractional velocity that the decay of 1 a step would swap between
+    // +f and -f for ever: the view would creep on by it. Below 1 it stops.
+    if (std::fabs(flickVelX) < 1) flickVelX = 0;
+  } else {
+    // The view scrolls by a quarter of the mouse's depth into a 400 px zone at an edge.
+    if (mouse_x() > vx() + 2048 - 400)
+      camera_set_view_pos(cam, vx() + point_distance(mouse_x(), 0, vx() + 2048 - 400, 0) / 4, 0);
+    if (mouse_x() < vx() + 400)
+      camera_set_view_pos(cam, vx() - point_distance(mouse_x(), 0, vx() + 400, 0) / 4, 0);
+  }
+  if (vx() > 6048) camera_set_view_pos(cam, 6048, 0);
+  if (vx() < 0) camera_set_view_pos(cam, 0, 0);
+  // The view's top glides a tenth of the way a step to 700 px above the followed plot.
+  if (Terreno* followed = instance_get<Terreno>(static_cast<int>(g.target))) {
+    const double tgt = followed->y - 700;
+    if (g.y_target > tgt) g.y_target -= point_distance(0, tgt, 0, g.y_target) / 10;
+    if (g.y_target < tgt) g.y_target += point_distance(0, tgt, 0, g.y_target) / 10;
+  }
+  camera_set_view_pos(cam, vx(), g.y_target);
+}
+
+void CtrlCostruzioni::on_gesture(GestureEvent kind) {
+  if (kind != GestureEvent::dragging) return;
+  // A drag to the left moves the view right, at twice the finger's speed.
+  flickVelX = -ds_map_find_value(event_data(), "diffX").num() * 2;
+}
+
+// ---- Drawing ----
+
+void CtrlCostruzioni::on_draw_begin() {
+  draw_sprite(spr_coast_backdrop, 0, camera_get_view_x(view_camera(0)), -1000);
+}
+
+void CtrlCostruzioni::draw_year_bar() {
+  if (!surface_exists(bar_surf)) bar_surf = surface_create(1375, 150);
+  surface_set_target(bar_surf);
+  draw_clear_alpha(c_white, 0);
+  draw_set_colour(c_white);
+  draw_roundrect_ext(0, 30, 1375, 150, 30, 30, false);  // the white base
+  // A gap under the bar and the middle of the lower part are cut out, leaving two tabs.
+  draw_set_colour(c_black);
+  gpu_set_blendmode(bm_subtract);
+  draw_rectangle(0, 100, 1425, 106, false);
+  draw_rectangle(200, 106, 1185, 150, false);
+  gpu_set_blendmode(bm_normal);
+  draw_set_colour(dkk_gray);
+  draw_roundrect_ext(10, 40, 1365, 90, 30, 30, false);  // the grey track
+  draw_set_font(fnt_text);
+  draw_text(1200, 110, "Target Year");
+  draw_set_alpha(0.5);
+  draw_rectangle(1186, 41, 200, 90, false);
+  draw_set_alpha(1);
+  draw_set_colour(violet);  // the start cap, square on its right
+  draw_roundrect_ext(10, 40, 200, 90, 30, 30, false);
+  draw_rectangle(180, 41, 200, 90, false);
+  draw_set_alpha(0.85);
+  const double u = 990 / (target_year - start_year);
+  const double year_bar = (_current_year - start_year) * u;
+  draw_rectangle(200 + year_bar, 41, 200, 90, false);  // the years gone by
+  draw_set_alpha(1);
+  draw_text(15, 110, "Current Year");
+  draw_set_colour(c_white);
+  draw_rectangle(200 + year_bar + 1, 40, 200 + year_bar - 7, 90, false);  // the cursor
+  draw_set_font(fnt_heading);
+  draw_text_transformed(55, 37, mv::string(_current_year), 0.75, 0.75, 0);
+  draw_text_transformed(1227, 37, mv::string(target_year), 0.75, 0.75, 0);
+  draw_set_colour(c_black);
+  year_ctrl_update = _current_year;
+  surface_reset_target();
+}
+
+void CtrlCostruzioni::draw_card(int& surf, const std::string& amount, const char* label) {
+  if (!surface_exists(surf)) surf = surface_create(280, 120);
+  surface_set_target(surf);
+  draw_set_colour(c_white);
+  draw_clear_alpha(c_white, 0);
+  draw_roundrect_ext(0, 0, 280, 120, 30, 30, false);
+  draw_set_colour(violet);
+  draw_set_halign(fa_center);
+  draw_set_font(fnt_heading);
+  draw_text_transformed(140, 9, amount, 0.75, 0.75, 0);
+  draw_text_transformed(140, 79, label, 0.5, 0.5, 0);
+  // A transparent line between the amount and its label.
+  gpu_set_blendmode(bm_subtract);
+  draw_rectangle(0, 70, 280, 77, false);
+  gpu_set_blendmode(bm_normal);
+  draw_set_halign(fa_left);
+  draw_set_colour(c_white);
+  surface_reset_target();
+}
+
+void CtrlCostruzioni::draw_notice(double cx, double text_x, double icon_x, double count) {
+  const int cam = view_camera(0);
+  const double cy = camera_get_view_y(cam) + camera_get_view_height(cam) / 2;
+  draw_set_colour(c_black);
+  draw_set_alpha(0.2);
+  draw_circle(cx, cy + 2, 95, false);
+  draw_set_alpha(1);
+  draw_set_colour(c_white);
+  draw_circle(cx, cy, 90, false);
+  draw_sprite(spr_notice, 0, icon_x, cy);
+  draw_set_font(fnt_text);
+  draw_set_halign(fa_center);
+  draw_text(text_x, cy - 37, mv::string(count));
+  draw_set_halign(fa_left);
+}
+
+void CtrlCostruzioni::on_draw_end() {
+  Globals& g = globals();
+  violet = make_colour_rgb(72, 40, 167);
+  dkk_gray = make_colour_rgb(147, 147, 147);
+  const int cam = view_camera(0);
+  const double vx = camera_get_view_x(cam), vw = camera_get_view_width(cam);
+  const double yt = g.y_target;
+  if (num_eq(g.pausa, 0)) {
+    draw_set_halign(fa_left);
+    if (!surface_exists(bar_surf) || !num_eq(year_ctrl_update, _current_year)) draw_year_bar();
+    if (surface_exists(bar_surf)) draw_shadowed(bar_surf, vx + 335, yt + 20);
+
+    draw_card(soldi_surf, mv::string(soldi) + "C", "Municipal fund");
+    if (num_eq(serve_soldi, 0)) {
+      draw_shadowed(soldi_surf, vx + 1730, yt + 50);
+    } else {
+      // The flash: the opacity swings by 0.2 a frame and turns at the ends.
+      if (!num_lt(salpha, 1) || !num_gt(salpha, 0)) sup = 1 - sup;
+      salpha += num_eq(sup, 1) ? 0.2 : -0.2;
+      draw_surface_ext(soldi_surf, vx + 1730, yt + 50, 1, 1, 0, c_red, salpha);
+    }
+
+    // The plots have drawn, so a plot submerged in this frame is counted.
+    terreni_sommersi = 0;
+    each<Terreno>([this](Terreno& p) {
+      if (num_eq(p.sommerso, 1)) terreni_sommersi += 1;
+    });
+    draw_card(coast_surf, mv::string(mv::round(terreni_sommersi / kCoastPlots * 100)) + "%",
+              "Submerged coast");
+    draw_shadowed(coast_surf, vx + 35, yt + 50);
+
+    if (!num_lt(notifica_destra, 1)) draw_notice(vx + vw - 40, vx + vw - 28, vx + vw - 50, notifica_destra);
+    if (!num_lt(notifica_sinistra, 1)) draw_notice(vx + 40, vx + 73, vx + 50, notifica_sinistra);
+  }
+
+  // The sea, over everything drawn before it.
+  draw_set_alpha(0.5);
+  draw_set_colour(c_aqua);
+  draw_rectangle(0, room_height() - water_level, room_width(), room_height() + 1000, false);
+  draw_set_colour(c_black);
+  draw_set_alpha(1);
+
+  // Trees slow the sea: 50 trees halve its rise.
+  water_level += 0.01 / (alberi / 50 + 1);
+  // The step has counted the year clock down; while paused this gives the step back.
+  if (num_eq(g.pausa, 1)) alarm[0] += 1;
+}
+
+void CtrlCostruzioni::on_draw_gui_end() {
+  if (!num_eq(challenge_end, 1) || instance_exists(pop_up)) return;
+  audio_stop_all();
+  alpha_screen += 0.01;
+  draw_set_alpha(alpha_screen);
+  draw_rectangle_color(0, 0, room_width(), room_height(), c_white, c_white, c_white, c_white,
+                       false);
+  draw_set_alpha(1);
+  if (!num_lt(alpha_screen, 0.95)) {
+    // The board redraws its panels when it is back.
+    with<Ctrl>(ctrl, [](Ctrl& c) {
+      surface_free(c.surf);
+      surface_free(c.bar_surf);
+      surface_free(c.location_surf);
+    });
+    draw_set_font(fnt_title);
+    draw_set_colour(c_white);
+    draw_rectangle(0, 0, room_width(), room_height(), false);
+    draw_set_colour(kDarkGrey);
+    draw_set_halign(fa_center);
+    draw_set_valign(fa_middle);
+    draw_text_transformed(room_width() / 2, room_height() / 2, "LOADING...", 1, 1, 0);
+    draw_set_halign(fa_left);
+    draw_set_valign(fa_top);
+  }
+  if (!num_lt(alpha_screen, 1)) {
+    audio_stop_all();
+    draw_texture_flush();
+    room_goto(rm_game);
+  }
+}
+
+}  // namespace game
