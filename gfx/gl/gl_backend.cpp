@@ -10,6 +10,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -123,6 +125,10 @@ class GlBackend final : public Backend {
         return false;
       }
     }
+    glGenSamplers(1, &nearest_);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    set_sampler_wrap();
     uint8_t white[4] = {255, 255, 255, 255};
     white_ = texture_create(1, 1, white, false);
     canvas_ = texture_create(kCanvasWidth, kCanvasHeight, nullptr, true);
@@ -150,6 +156,7 @@ class GlBackend final : public Backend {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (tmp_fbo_) glDeleteFramebuffers(1, &tmp_fbo_);
+    if (nearest_) glDeleteSamplers(1, &nearest_);
   }
 
   bool active() const override { return true; }
@@ -276,6 +283,7 @@ class GlBackend final : public Backend {
     flush();
     wrap_ = w;
     bound_tex_unit0_ = 0;
+    set_sampler_wrap();
   }
 
   void set_shader(int program) override {
@@ -355,6 +363,13 @@ class GlBackend final : public Backend {
     if (user_prog_)
       for (int u = 1; u < static_cast<int>(stages_.size()); ++u)
         if (stages_[u]) bind(u, stages_[u]);
+    // Where every pixel centre lands on a texel centre, nearest sampling gives the same
+    // picture as linear filtering for much less work in a software renderer.
+    bool nearest = batch_textured_ && texel_exact_batch();
+    if (nearest != nearest_bound_) {
+      glBindSampler(0, nearest ? nearest_ : 0);
+      nearest_bound_ = nearest;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     size_t bytes = verts_.size() * sizeof(Vertex);
     if (bytes > vbo_size_) {
@@ -364,8 +379,20 @@ class GlBackend final : public Backend {
       glBufferData(GL_ARRAY_BUFFER, vbo_size_, nullptr, GL_STREAM_DRAW);  // orphan
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts_.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size()));
-    ++stats_.draw_calls;
+    // Mesa's software renderer bins a draw on this thread and rasterises it on its own
+    // threads only once the commands are flushed: large batches go in slices, each flushed,
+    // so that rasterising one overlaps binning the next.
+    const size_t slice = kSliceTriangles * 3;
+    for (size_t at = 0; at < verts_.size(); at += slice) {
+      size_t n = std::min(slice, verts_.size() - at);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(at), static_cast<GLsizei>(n));
+      ++stats_.draw_calls;
+      unflushed_ += n / 3;
+      if (unflushed_ >= kSliceTriangles) {
+        glFlush();
+        unflushed_ = 0;
+      }
+    }
     ++stats_.batches;
     stats_.triangles += static_cast<int>(verts_.size() / 3);
     verts_.clear();
@@ -573,6 +600,49 @@ class GlBackend final : public Backend {
     return true;
   }
 
+  // True when each triangle maps target pixels onto texels by a whole-texel shift (a
+  // mirror allowed) with the view at one to one: the common case of sprites and surfaces
+  // drawn unscaled and unrotated at whole positions.
+  bool texel_exact_batch() {
+    if (user_prog_ || view_.vw != view_.ww || view_.vh != view_.wh) return false;
+    const double ox = view_.vx - view_.wx, oy = view_.vy - view_.wy;
+    if (!whole(ox) || !whole(oy)) return false;
+    const Tex* t = find(batch_tex_);
+    if (!t) return false;
+    const double tw = t->w, th = t->h;
+    for (size_t i = 0; i + 2 < verts_.size(); i += 3) {
+      const Vertex* v = &verts_[i];
+      // The scale of each axis from an edge that spans it: it must be +1 or -1.
+      double sx = 0, sy = 0;
+      for (int j = 1; j < 3; ++j) {
+        double dx = v[j].x - v[0].x, dy = v[j].y - v[0].y;
+        if (sx == 0 && std::abs(dx) > 0.5) sx = (v[j].u - v[0].u) * tw / dx;
+        if (sy == 0 && std::abs(dy) > 0.5) sy = (v[j].v - v[0].v) * th / dy;
+      }
+      if (std::abs(std::abs(sx) - 1) > 1e-4 || std::abs(std::abs(sy) - 1) > 1e-4) return false;
+      sx = sx > 0 ? 1 : -1;
+      sy = sy > 0 ? 1 : -1;
+      for (int j = 0; j < 3; ++j) {
+        // Texel coordinate minus the mirrored pixel coordinate: the same whole shift at
+        // every vertex (which also rules out shear and rotation).
+        double kx = v[j].u * tw - sx * (v[j].x + ox), ky = v[j].v * th - sy * (v[j].y + oy);
+        if (!whole(kx) || !whole(ky)) return false;
+        if (j > 0) {
+          double kx0 = v[0].u * tw - sx * (v[0].x + ox), ky0 = v[0].v * th - sy * (v[0].y + oy);
+          if (std::abs(kx - kx0) > 1e-3 || std::abs(ky - ky0) > 1e-3) return false;
+        }
+      }
+    }
+    return true;
+  }
+  static bool whole(double x) { return std::abs(x - std::round(x)) < 1e-3; }
+
+  void set_sampler_wrap() {
+    if (!nearest_) return;
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, wrap_);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, wrap_);
+  }
+
   void apply_blend() {
     switch (blend_) {
       case -1:
@@ -604,6 +674,8 @@ class GlBackend final : public Backend {
     blend_on_ = false;
     glDisable(GL_BLEND);
     active_prog_ = 0;
+    glBindSampler(0, 0);
+    nearest_bound_ = false;
     ++view_version_;
     bound_tex_unit0_ = 0;
   }
@@ -618,6 +690,10 @@ class GlBackend final : public Backend {
   GLint max_tex_ = 4096;
   GLuint vao_ = 0, vbo_ = 0, tmp_fbo_ = 0;
   size_t vbo_size_ = 0;
+  size_t unflushed_ = 0;  // triangles drawn since the last glFlush
+  static constexpr size_t kSliceTriangles = 3000;
+  GLuint nearest_ = 0;    // sampler object for texel-exact batches
+  bool nearest_bound_ = false;
   std::vector<Vertex> verts_;
   int batch_tex_ = 0;
   bool batch_textured_ = false;

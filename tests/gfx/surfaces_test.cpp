@@ -424,4 +424,33 @@ TEST_F(Sprites, InvisibleBatchesAreSkippedUnlessTheyStillChangeThePicture) {
   }
 }
 
+// Nearest sampling stands in for linear filtering only where each pixel centre lands on a
+// texel centre; anywhere else (half a pixel off, scaled, turned) the picture stays filtered.
+TEST_F(Sprites, FilteringIsKeptWhereverPixelsFallBetweenTexels) {
+  auto dir = temp_dir();
+  Image img;
+  img.width = 2;
+  img.height = 1;
+  img.rgba = {0, 0, 0, 255, 255, 255, 255, 255};  // black, white
+  std::string err;
+  ASSERT_TRUE(image_save_png((dir / "bw.png").string(), img, err)) << err;
+  int spr = sprite_add((dir / "bw.png").string(), 1, false, true, 0, 0);
+  ASSERT_GE(spr, 0);
+  frame([&] {
+    draw_set_colour(c_white);
+    draw_sprite_ext(spr, 0, 100, 100, 1, 1, 0, c_white, 1);    // whole texels
+    draw_sprite_ext(spr, 0, 202, 100, -1, 1, 0, c_white, 1);   // mirrored, whole texels
+    draw_sprite_ext(spr, 0, 300.5, 100, 1, 1, 0, c_white, 1);  // half a pixel off
+    draw_sprite_ext(spr, 0, 400, 100, 4, 1, 0, c_white, 1);    // stretched
+  });
+  EXPECT_TRUE(near(canvas(100, 100), {0, 0, 0, 255}, 0));
+  EXPECT_TRUE(near(canvas(101, 100), {255, 255, 255, 255}, 0));
+  EXPECT_TRUE(near(canvas(200, 100), {255, 255, 255, 255}, 0));
+  EXPECT_TRUE(near(canvas(201, 100), {0, 0, 0, 255}, 0));
+  EXPECT_TRUE(near(canvas(301, 100), {128, 128, 128, 255}, 3));  // between the two texels
+  EXPECT_TRUE(near(canvas(403, 100), {96, 96, 96, 255}, 8));     // a ramp, not a step
+  EXPECT_TRUE(near(canvas(404, 100), {159, 159, 159, 255}, 8));
+  sprite_delete(spr);
+}
+
 }  // namespace
