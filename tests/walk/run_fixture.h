@@ -75,7 +75,8 @@ class RunTest : public mvtest::EngineTest {
   game::PlatformPlayer& enter_walk(double player_x = 1024) {
     mv::RoomDef r = mvtest::make_room(game::rm_walk, "platform_room",
                                       {{"tasti_quiz", -400}, {"oltre_sopra", -300},
-                                       {"Instances", 0}, {"roads", 50}, {"Assets", 60}});
+                                       {"Instances", 0}, {"roads", 50}, {"Assets", 60},
+                                       {"Sopra", -200}});  // for a board controller
     mvtest::place(r, 2, game::solid_obj, 0, kFloorY);
     mvtest::place(r, 2, game::water, 0, kSeaY);
     mvtest::place(r, 2, game::platform_player, player_x, kFloorY);
