@@ -30,27 +30,6 @@ constexpr double kGoal = 1000000;       // the profit the owner is asked for in 
 /// The 2100 ending parks the yearly step as far ahead as an alarm can count.
 constexpr int kParked = INT_MAX;
 
-/// Destroys the employee and candidate rows on screen; the two sub-tabs stay.
-void destroy_staff_rows() {
-  const int employee = employee_row_colour();
-  each<TastoDipendente>([employee](TastoDipendente& r) {
-    if (r.color == kCandidateRowColour || r.color == employee) instance_destroy(r.id);
-  });
-}
-
-/// A staff row on screen for row k of a table (employee defaults: "Dismiss").
-TastoDipendente& make_row(const StaffRow& r, int k) {
-  TastoDipendente& row = create_on_layer<TastoDipendente>(1830, 350 + 80 * (k - 1), "Interface");
-  row.nome = r[0].str();
-  row.talento = r[1].num();
-  row.soddisfazione = r[3].num();
-  row.distanza_casa = r[2].num();
-  row.veicolo = r[5].num();
-  row.index = k;
-  row.depth -= 50;
-  return row;
-}
-
 /// A notice of the staff leaving: pauses the factory, one "Ok".
 void staff_notice(CtrlFabbrica& f, const std::string& text) {
   globals().pausa = 1;
@@ -150,15 +129,8 @@ void refill_candidates(CtrlFabbrica& f) {
 
   // The applicants' list on show gets the new people at once.
   if (sub_tab_open(f.assumi) && num_lt(f.n_dipendenti, 5)) {
-    destroy_staff_rows();
-    for (f.i = 1; f.i <= f.n_candidati; ++f.i) {
-      const int k = static_cast<int>(f.i);
-      TastoDipendente& row = make_row(t[static_cast<size_t>(k)], k);
-      row.eta = t[static_cast<size_t>(k)][4].num();
-      row.color = kCandidateRowColour;
-      row.text = "Hire";
-      f.d = row.id;
-    }
+    remove_staff_rows();
+    make_candidate_rows(f, 50);
   }
 }
 
@@ -218,11 +190,8 @@ void CtrlFabbrica::monthly_step() {
   talento_medio /= n_dipendenti;  // includes the skill of this month's leavers
 
   if (num_eq(aggiorna, 1) && sub_tab_open(assunti)) {
-    destroy_staff_rows();
-    for (i = 1; i <= n_dipendenti && i < static_cast<double>(dipendente.size()); ++i) {
-      const int k = static_cast<int>(i);
-      d = make_row(dipendente[static_cast<size_t>(k)], k).id;
-    }
+    remove_staff_rows();
+    make_employee_rows(*this, 50);
   }
   if (num_eq(n_dipendenti, 0)) talento_medio = 0;
 

@@ -137,31 +137,7 @@ void CtrlFabbrica::on_create() {
   tb.index = 1;
   tc.index = 2;
 
-  TastoDipendente& list = create_on_layer<TastoDipendente>(1250, 220, "Interface");
-  list.text = "Employee list";
-  list.color = 16777215;
-  list.text_color = dkk_gray;
-  list.image_xscale = 365;
-  list.select = 1;
-  assunti = list.id;
-  TastoDipendente& hire = create_on_layer<TastoDipendente>(1635, 220, "Interface");
-  hire.text = "Hire employees";
-  hire.color = 16777215;
-  hire.text_color = dkk_gray;
-  hire.image_xscale = 365;
-  assumi = hire.id;
-  for (i = 1; i <= n_dipendenti; ++i) {
-    const StaffRow& r = dipendente[static_cast<size_t>(i)];
-    TastoDipendente& row =
-        create_on_layer<TastoDipendente>(1830, 350 + 80 * (i - 1), "Interface");
-    row.nome = r[0].str();
-    row.talento = r[1].num();
-    row.soddisfazione = r[3].num();
-    row.distanza_casa = r[2].num();
-    row.index = i;
-    row.depth -= 100;
-    d = row.id;
-  }
+  make_staff_panel(*this);
 
   time = 0;
   audio_stop_all();

@@ -92,6 +92,24 @@ TEST_F(FactoryClock, AnOpenPopUpHoldsTheMonths) {
   EXPECT_EQ(f.mese, 6);
 }
 
+// A notice opened by the thirteenth month holds the armed year end until it is closed.
+TEST_F(FactoryClock, ANoticeOfTheThirteenthMonthHoldsTheYearEnd) {
+  CtrlFabbrica& f = enter();
+  skip_intro();
+  f.dipendente[1][4] = 65 - 13.0 / 12;  // Robert reaches 65 in the thirteenth month
+  ASSERT_TRUE(step_until([&] { return !popups().empty(); }, 60 + 30 * 13));
+  EXPECT_EQ(f.mese, 0);
+  EXPECT_EQ(f.n_dipendenti, 1);
+  EXPECT_GT(f.alarm[0], 0);
+  step(1000);
+  EXPECT_EQ(f._current_year, 2050);
+  EXPECT_GT(f.alarm[0], 0);
+  ASSERT_TRUE(press_ok());
+  EXPECT_EQ(f._current_year, 2050);
+  step();
+  EXPECT_EQ(f._current_year, 2051);
+}
+
 // The monthly step that falls due while paused changes nothing and does not re-arm.
 TEST_F(FactoryClock, AMonthDueWhilePausedChangesNothing) {
   CtrlFabbrica& f = enter_quiet();

@@ -85,12 +85,16 @@ class FactoryTest : public mvtest::GameTest {
     mv::Engine::Scope scope(&inst, nullptr);
     inst.on_left_pressed();
   }
-  /// Presses the "Ok" of the open pop-ups (made one step after the pop-up); false when
-  /// there is none.
+  /// Clicks the "Ok" of the open pop-ups (made one step after the pop-up) and runs the
+  /// step that takes the click; false when there is none. The click lands in the mouse
+  /// phase, after the alarms and before the drawing, as a player's does.
   bool press_ok() {
     auto ok = buttons("Ok");
     if (ok.empty()) return false;
-    press(*ok[0]);
+    const game::Tasto& b = *ok[0];
+    click_room(b.bbox_left() + (b.bbox_right() - b.bbox_left()) / 2,
+               b.bbox_top() + (b.bbox_bottom() - b.bbox_top()) / 2);
+    step();
     return true;
   }
   /// Steps until an "Ok" can be pressed, presses it; false when none comes.
