@@ -30,11 +30,20 @@ constexpr int shd_wave = 1;
 constexpr int kWhite = 16777215, kLightGrey = 12632256;
 
 /// Draws a surface with a soft black halo: 36 faint copies 4 px around it, 2 px lower,
-/// then the surface itself.
+/// then the surface itself, untinted (the engine's draw_surface takes the draw colour).
 void draw_with_shadow(int surf, double x, double y) {
   for (int a = 0; a < 360; a += 10)
     draw_surface_ext(surf, x + lengthdir_x(4, a), y + lengthdir_y(4, a) + 2, 1, 1, 0, 0, 0.02);
-  draw_surface(surf, x, y);
+  draw_surface_ext(surf, x, y, 1, 1, 0, kWhite, draw_get_alpha());
+}
+
+/// A band of the application surface copied to the same place, untinted by the draw
+/// colour in force.
+void copy_room_band(double top, double w, double h) {
+  const int col = draw_get_colour();
+  draw_set_colour(kWhite);
+  draw_surface_part(application_surface, 0, top, w, h, 0, top);
+  draw_set_colour(col);
 }
 
 /// Makes a shape drawn by `cut` transparent on the current target.
@@ -291,9 +300,9 @@ void CtrlFabbrica::on_draw_gui() {
   shader_set_uniform_f(uni_wave_amount, var_wave_amount);
   shader_set_uniform_f(uni_wave_distortion, var_wave_distortion);
   shader_set_uniform_f(uni_wave_speed, var_wave_speed);
-  draw_surface_part(application_surface, 0, S, rw, livello_mare, 0, S);
+  copy_room_band(S, rw, livello_mare);
   shader_reset();
-  draw_surface_part(application_surface, 0, 0, rw, S, 0, 0);
+  copy_room_band(0, rw, S);
 }
 
 }  // namespace game

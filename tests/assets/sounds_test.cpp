@@ -59,6 +59,7 @@ TEST(Sounds, EveryPlayedIndexExistsWithItsRole) {
       {22, effect, "tree cut"},     {25, effect, "wrong answer"},         {27, effect, "demolition"},
       {28, effect, "lose"},         {30, effect, "project rejected"},     {33, effect, "win"},
       {36, effect, "pop-up opens"}, {37, effect, "project approved"},     {38, music, "credits music"},
+      {21, effect, "a year closed at a loss"}, {35, effect, "a year closed with a profit"},
   };
   for (const auto& e : sounds) {
     SCOPED_TRACE(std::to_string(e.index) + " " + e.role);

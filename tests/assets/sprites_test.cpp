@@ -54,6 +54,11 @@ TEST_F(Sprites, EveryDrawnIndexHasTheShapeItsDrawingNeeds) {
       {22, "credits logo", kAny, kAny, kAny, false},
       {19, "credits logo", kAny, kAny, kAny, false},
       {106, "tree", kAny, kAny, kAny, false},
+      {1, "factory", kAny, kAny, 1, false},
+      {5, "round tree", kAny, kAny, 1, false},
+      {20, "tab icons: staff, energy, product", kAny, kAny, 3, true},
+      {80, "skill star", kAny, kAny, 1, true},
+      {124, "vehicles: bike, petrol car, train", kAny, kAny, 3, true},
   };
   for (const auto& e : sprites) {
     SCOPED_TRACE(std::to_string(e.index) + " " + e.role);
@@ -113,4 +118,25 @@ TEST_F(Sprites, PlacePicturesCoverTheCardsPicture) {
     EXPECT_LE(s->xorigin, 0) << i;
     EXPECT_LE(s->yorigin, 0) << i;
   }
+}
+
+// The factory is drawn mirrored at 0.85 from (1050, 250): its foot stands on the ground line
+// at y 850 and its two chimneys are opaque where the smoke comes out, (935, 250) and
+// (700, 275).
+TEST_F(Sprites, TheFactoryStandsOnTheGroundUnderItsSmoke) {
+  const mv::SpriteAsset* s = mv::sprite_asset(1);
+  ASSERT_TRUE(s && s->present);
+  EXPECT_EQ(s->xorigin, 0);
+  EXPECT_EQ(s->yorigin, 0);
+  EXPECT_NEAR(250 + 0.85 * s->height, 850, 3);
+  mv::Image img;
+  std::string err;
+  ASSERT_TRUE(mv::image_load(kData + s->frames[0], img, err)) << err;
+  auto alpha = [&](double room_x, double room_y) {
+    const int x = static_cast<int>((1050 - room_x) / 0.85), y = static_cast<int>((room_y - 250) / 0.85);
+    return img.rgba[(static_cast<size_t>(y) * img.width + x) * 4 + 3];
+  };
+  EXPECT_EQ(alpha(935, 252), 255);
+  EXPECT_EQ(alpha(700, 277), 255);
+  EXPECT_EQ(alpha(800, 849), 255);  // the foot
 }

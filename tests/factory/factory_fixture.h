@@ -58,7 +58,12 @@ class FactoryTest : public mvtest::GameTest {
     f->n_candidati = candidates;
   }
   /// One frame drawn without a step (no alarm, step or input phase runs).
-  void draw() { engine().draw_passes(); }
+  void draw() {
+    if (engine().hooks.draw_frame)
+      engine().hooks.draw_frame();
+    else
+      engine().draw_passes();
+  }
 
   TastoCategoria& tab(int index) {
     TastoCategoria* found = nullptr;

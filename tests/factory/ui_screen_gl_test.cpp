@@ -1,0 +1,164 @@
+// The factory screen on real OpenGL off screen, with the real data folder: the sea line
+// and the wave strip under it, a choice tab's panel, a staff row and the staff panel.
+// MV_FACTORY_SHOT=file.png writes the screen as the first test sees it.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "factory_fixture.h"
+#include "game/globals.h"
+#include "gfx/backend.h"
+#include "gfx/frame.h"
+#include "gfx/gl/gl_backend.h"
+#include "io/datafile.h"
+
+using namespace factorytest;
+
+namespace {
+
+using Px = std::array<int, 4>;
+
+::testing::AssertionResult near(const Px& got, const Px& want, int tol) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(got[i] - want[i]) > tol)
+      return ::testing::AssertionFailure() << "pixel (" << got[0] << ", " << got[1] << ", "
+                                           << got[2] << ") is not near (" << want[0] << ", "
+                                           << want[1] << ", " << want[2] << ")";
+  return ::testing::AssertionSuccess();
+}
+
+class FactoryScreen : public FactoryTest {
+ protected:
+  void SetUp() override {
+    FactoryTest::SetUp();
+    if (IsSkipped()) return;
+    std::string err;
+    if (!mv::gfx::gl_start_offscreen(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
+    gl_ = true;
+    mv::gfx_reset_state();
+    mv::load_data_folder(mvtest::game_data_dir());  // again, now that textures can be made
+    enter_factory();
+    step();  // the staff tab opens
+  }
+  void TearDown() override {
+    if (gl_) {
+      mv::gfx_reset_state();
+      mv::gfx::gl_stop_offscreen();
+    }
+    FactoryTest::TearDown();
+  }
+  Px canvas(int x, int y) {
+    uint8_t p[4] = {0, 0, 0, 0};
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, x, y, 1, 1, p));
+    return {p[0], p[1], p[2], p[3]};
+  }
+  void shot() {
+    if (const char* file = std::getenv("MV_FACTORY_SHOT")) {
+      std::string e;
+      mv::gfx::save_canvas_png(file, e);
+    }
+  }
+  bool gl_ = false;
+};
+
+// The sea covers everything under its line at half opacity in aqua; above the line the
+// frame is untouched. Under the line the wave shader shifts each row sideways a little, so
+// a vertical edge there wavers, while above the line it stays straight.
+TEST_F(FactoryScreen, TheSeaLineAndTheWaveStrip) {
+  f->livello_mare = 100;  // the line at y 1052, under the grass band
+  f->anti_green_level = 0;
+  draw();
+  shot();
+  // The soil just above and just below the line: the sea adds its aqua.
+  const Px soil = canvas(1100, 1045), sea = canvas(1100, 1060);
+  EXPECT_LT(soil[2], 60);
+  EXPECT_GT(sea[2], soil[2] + 90);
+  EXPECT_GT(sea[1], soil[1] + 40);
+  EXPECT_LT(std::abs(sea[0] - soil[0] / 2), 20);  // half of the soil's red, no red of the sea's
+  // The grass above stays green.
+  const Px grass = canvas(1100, 900);
+  EXPECT_GT(grass[1], grass[2] + 60);
+
+  // The grey column's left edge at x 1200: where each row turns grey.
+  auto edge = [&](int row) {
+    const Px left = canvas(1180, row);
+    for (int x = 1185; x < 1220; ++x) {
+      const Px p = canvas(x, row);
+      if (std::abs(p[0] - left[0]) + std::abs(p[1] - left[1]) + std::abs(p[2] - left[2]) > 40) return x;
+    }
+    return -1;
+  };
+  int lo = 10000, hi = -1;
+  for (int row = 1060; row < 1150; row += 6) {
+    const int e = edge(row);
+    ASSERT_GE(e, 0) << "no edge in row " << row;
+    lo = std::min(lo, e);
+    hi = std::max(hi, e);
+  }
+  EXPECT_GE(hi - lo, 2) << "the edge under the line does not waver";
+  for (int row = 1000; row < 1045; row += 6) EXPECT_EQ(edge(row), edge(1000)) << row;
+}
+
+TEST_F(FactoryScreen, AChoiceTabDrawsItsPanel) {
+  f->scelta_energia_da_fare = "Buy efficient machinery|Sell the machinery ";
+  press(tab(1));
+  draw();
+  shot();
+  // The white panel from (1250, 220) to (2000, 900), over the grey column.
+  EXPECT_TRUE(near(canvas(1300, 600), {255, 255, 255}, 3));
+  EXPECT_TRUE(near(canvas(1990, 240), {255, 255, 255}, 3));
+  // Left of it the grey column (0.85 of light grey over the room).
+  const Px col = canvas(1225, 600);
+  EXPECT_LT(col[0], 230);
+  // The black divider on x 1625, from y 295 to 440, with the gap for "or" under it.
+  auto darkest = [&](int y) {
+    int v = 255;
+    for (int x = 1623; x <= 1627; ++x) v = std::min(v, canvas(x, y)[0]);
+    return v;
+  };
+  EXPECT_LT(darkest(350), 100);
+  EXPECT_LT(darkest(600), 100);
+  EXPECT_GT(darkest(445), 100);  // "or" in grey, not the black line
+  // The two choice buttons in violet below the options.
+  EXPECT_TRUE(near(canvas(1445, 725), {72, 40, 167}, 6));
+  EXPECT_TRUE(near(canvas(1800, 725), {72, 40, 167}, 6));
+  // The selected tab's icon is brown; the others violet (the icons' middles).
+  EXPECT_TRUE(near(canvas(1625, 1025), {192, 104, 16}, 20));
+  EXPECT_TRUE(near(canvas(1375, 1010), {72, 40, 167}, 20));
+}
+
+TEST_F(FactoryScreen, AStaffRowAndThePanel) {
+  staff(2, 0);
+  f->dipendente[1] = {"Ada", 5, 3, 50, 40, 1};
+  press(tab(0));
+  f->offerta = 100;
+  f->domanda = 50;
+  draw();
+  shot();
+  // The employee's "Dismiss" box in rgb(160, 0, 0), over the white panel.
+  EXPECT_TRUE(near(canvas(1850, 375), {160, 0, 0}, 4));
+  EXPECT_TRUE(near(canvas(1700, 300), {255, 255, 255}, 3));
+  // Satisfaction 50 of 100: green on the bar's left half, red on its right.
+  const Px green = canvas(1830 - 175 + 20, 350 + 25);
+  EXPECT_GT(green[1], 150);
+  EXPECT_LT(green[0], 60);
+  EXPECT_TRUE(near(canvas(1830 - 175 + 80, 350 + 25), {255, 0, 0}, 10));
+  // A skill of 5 lights the fifth star in its gold, while the second row's skill 3 leaves
+  // its fifth star a faint grey on the white panel.
+  const Px lit = canvas(1830 - 430 + 150, 350 + 15);
+  EXPECT_GT(lit[0], 200);
+  EXPECT_LT(lit[2], 120);
+  const Px faint = canvas(1830 - 430 + 150, 430 + 15);
+  EXPECT_LT(faint[0], 250);
+  EXPECT_GT(faint[0], 180);
+  // The supply bar, 2 px a product from x 1400: violet at 1590, nothing at 1610.
+  EXPECT_TRUE(near(canvas(1590, 750 - 220 + 220 + 10), {72, 40, 167}, 6));
+  EXPECT_TRUE(near(canvas(1610, 760), {255, 255, 255}, 3));
+  // The demand bar in brown to 1500.
+  EXPECT_TRUE(near(canvas(1480, 800), {192, 104, 16}, 6));
+  EXPECT_TRUE(near(canvas(1520, 800), {255, 255, 255}, 3));
+}
+
+}  // namespace
