@@ -77,6 +77,9 @@ struct Tex {
   bool target = false;
   bool opaque = false;  // every texel's alpha is 255 (pictures only, not render targets)
   GLint wrap = GL_CLAMP_TO_EDGE;
+  // A render target whose last change was a clear of all of it: one colour throughout.
+  bool solid = false;
+  uint32_t solid_rgba = 0;
 };
 
 bool all_opaque(const uint8_t* rgba, size_t pixels) {
@@ -206,6 +209,7 @@ class GlBackend final : public Backend {
     if (!t || !rgba) return;
     flush();
     if (t->opaque) t->opaque = all_opaque(rgba, static_cast<size_t>(w) * h);
+    t->solid = false;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t->name);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
@@ -243,6 +247,25 @@ class GlBackend final : public Backend {
     Tex* s = find(src == 0 ? canvas_ : src);
     if (!d || !s || !d->fbo) return;
     flush();
+    if (s->solid && dx == 0 && dy == 0 && w >= d->w && h >= d->h && sx >= 0 && sy >= 0 &&
+        sx + w <= s->w && sy + h <= s->h) {
+      // A copy of a target that holds one colour over the whole of another is a clear of
+      // it: no read of the source, no wait for it, no pass over every pixel. Copies ignore
+      // the colour mask, so the clear does too.
+      glBindFramebuffer(GL_FRAMEBUFFER, d->fbo);
+      glDisable(GL_SCISSOR_TEST);
+      glColorMask(true, true, true, true);
+      uint32_t c = s->solid_rgba;
+      glClearColor((c & 255) / 255.f, ((c >> 8) & 255) / 255.f, ((c >> 16) & 255) / 255.f, ((c >> 24) & 255) / 255.f);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      d->solid = true;
+      d->solid_rgba = c;
+      dirty_target_ = true;
+      return;
+    }
+    d->solid = false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(*s));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo);
     glDisable(GL_SCISSOR_TEST);
@@ -316,6 +339,10 @@ class GlBackend final : public Backend {
     glClearColor((c & 255) / 255.f, ((c >> 8) & 255) / 255.f, ((c >> 16) & 255) / 255.f, ((c >> 24) & 255) / 255.f);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
+    if (Tex* t = target_tex()) {
+      t->solid = mask_ == 15;
+      t->solid_rgba = c;
+    }
   }
 
   void flush() override {
@@ -326,6 +353,7 @@ class GlBackend final : public Backend {
       verts_.clear();
       return;
     }
+    if (Tex* t = target_tex()) t->solid = false;
     apply_target();
     int want = user_prog_ ? user_prog_ : builtin_[(batch_textured_ ? 0 : 2) + (blend_ == bm_subtract ? 1 : 0)];
     if (want != active_prog_) {
@@ -538,6 +566,12 @@ class GlBackend final : public Backend {
   Tex* find(int id) {
     auto it = tex_.find(id);
     return it == tex_.end() ? nullptr : &it->second;
+  }
+
+  // The texture the current view draws into.
+  Tex* target_tex() {
+    Tex* t = find(view_.target);
+    return t && t->fbo ? t : find(canvas_);
   }
 
   GLuint read_fbo(Tex& t) {

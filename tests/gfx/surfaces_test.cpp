@@ -453,4 +453,48 @@ TEST_F(Sprites, FilteringIsKeptWhereverPixelsFallBetweenTexels) {
   sprite_delete(spr);
 }
 
+// A copy of a surface that was only cleared is done as a clear; whatever changed the
+// surface since (a drawing, pixels from a buffer) must still be copied as it is.
+TEST_F(Sprites, CopiesOfClearedSurfacesFollowWhatWasDrawnSince) {
+  int a = surface_create(64, 64), b = surface_create(64, 64);
+  auto clear_to_red = [&] {
+    surface_set_target(a);
+    draw_clear(c_red);
+    surface_reset_target();
+  };
+  frame([&] {
+    clear_to_red();
+    gpu_set_colorwriteenable(false, true, true, true);  // copies ignore the write mask
+    surface_copy(b, 0, 0, a);
+    gpu_set_colorwriteenable(true, true, true, true);
+  });
+  EXPECT_TRUE(near(surface(b, 5, 5), kRed));
+  frame([&] {
+    clear_to_red();
+    surface_set_target(a);
+    draw_set_colour(c_blue);
+    draw_rectangle(0, 0, 10, 10, false);
+    surface_reset_target();
+    surface_copy(b, 0, 0, a);
+  });
+  EXPECT_TRUE(near(surface(b, 5, 5), kBlue));
+  EXPECT_TRUE(near(surface(b, 40, 40), kRed));
+  frame([&] {
+    clear_to_red();
+    int buf = buffer_create(64 * 64 * 4, buffer_fixed, 1);
+    for (int i = 0; i < 64 * 64; ++i) {  // green
+      buffer_poke(buf, i * 4, buffer_u8, 0);
+      buffer_poke(buf, i * 4 + 1, buffer_u8, 255);
+      buffer_poke(buf, i * 4 + 2, buffer_u8, 0);
+      buffer_poke(buf, i * 4 + 3, buffer_u8, 255);
+    }
+    buffer_set_surface(buf, a, 0);
+    buffer_delete(buf);
+    surface_copy(b, 0, 0, a);
+  });
+  EXPECT_TRUE(near(surface(b, 40, 40), {0, 255, 0, 255}));
+  surface_free(a);
+  surface_free(b);
+}
+
 }  // namespace
