@@ -445,6 +445,9 @@ void tail(PlatformPlayer& p) {
       if (num_lt(sea.y, rh - 100)) sea.y = rh - 100;
     });
     p.bck_y -= moved;
+    // The scroll distance keeps saying how far the level stands below its start, so that
+    // a later save and restore put the level back where it stood beside the player.
+    p.yspan -= moved;
     gl.pausa = 0;
     gl.respawn = 0;
   }

@@ -152,3 +152,25 @@ TEST_F(RunCheckpoint, APopUpDuringTheDeathFadeStartsItAgainFromBlack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A respawn lifts the world; a save made after it and restored later puts the level back
+// beside the player as it stood at that save, not lower by the earlier lift.
+TEST_F(RunCheckpoint, RestoreAfterAnEarlierRespawnKeepsTheLevelBesideThePlayer) {
+  PlatformPlayer& p = enter_walk(1024);
+  p.alarm.fill(-1);
+  Item& piece = mv::create_on_layer<Item>(100, 150, "Instances");
+  steps(10);
+  walk_save_checkpoint(p);
+  fall_and_fade();
+  steps(1);  // the shift lifts the player from y 700 to 300, and the world with it
+  ASSERT_LE(p.y, 300);
+  steps(5);
+  walk_save_checkpoint(p);
+  const double beside = piece.y - p.y;
+  fall_and_fade();
+  EXPECT_NEAR(piece.y - p.y, beside, 4) << "the level stands where it stood at the save";
+}
+
+}  // namespace
