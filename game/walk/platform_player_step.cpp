@@ -2,12 +2,14 @@
 // script `platform_mobile` elsewhere), then the tail that runs in every step: the end of
 // the walk in 2100, the fall below the room, the shift after a respawn and the music's
 // pitch coming back after a death.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "audio/audio.h"
 #include "engine/collision.h"
 #include "engine/maths.h"
+#include "engine/object.h"
 #include "engine/runtime.h"
 #include "engine/value.h"
 #include "game/globals.h"
@@ -34,12 +36,22 @@ constexpr int snd_jump_land = 0, snd_walk_music = 3, snd_splash = 8, snd_deep = 
 bool ge(double a, double b) { return !num_lt(a, b); }
 bool le(double a, double b) { return !num_gt(a, b); }
 
-// Terrain at a point / across a segment (the player never counts itself).
+// The terrain the probes meet: the terrain blocks and the falling platforms, which are
+// terrain to the figure whether or not their object descends from the blocks' (the
+// player never counts itself).
+bool platforms_apart() { return !object_is_a(cade_obj, solid_obj); }
 bool solid_at(double px, double py, bool precise) {
-  return collision_point(px, py, solid_obj, precise, true) != noone;
+  return collision_point(px, py, solid_obj, precise, true) != noone ||
+         (platforms_apart() && collision_point(px, py, cade_obj, precise, true) != noone);
 }
 bool solid_across(double x1, double y1, double x2, double y2) {
-  return collision_line(x1, y1, x2, y2, solid_obj, false, true) != noone;
+  return collision_line(x1, y1, x2, y2, solid_obj, false, true) != noone ||
+         (platforms_apart() && collision_line(x1, y1, x2, y2, cade_obj, false, true) != noone);
+}
+double distance_to_terrain() {
+  double d = distance_to_object(solid_obj);
+  if (platforms_apart()) d = std::min(d, distance_to_object(cade_obj));
+  return d;
 }
 // The sea across a segment, by its shape.
 bool sea_across(double x1, double y1, double x2, double y2) {
@@ -314,7 +326,7 @@ void jump(PlatformPlayer& p, bool touch) {
     p.image_blend = kWhite;
   }
   if (ge(p.corsa, 5)) {
-    if (num_gt(distance_to_object(solid_obj), 100)) p.image_blend = kWhite;
+    if (num_gt(distance_to_terrain(), 100)) p.image_blend = kWhite;
     if (!solid_at(p.x - p.w - 64, p.y + 5, true) && !solid_at(p.x + p.w + 64, p.y + 5, true))
       p.image_blend = kWhite;
   }
@@ -439,8 +451,9 @@ void tail(PlatformPlayer& p) {
         moved += 1;
       }
     }
-    for (int obj : {int(solid_obj), int(item), int(checkpoint), int(vita)})
-      with(obj, [&](Instance& i) { i.y -= moved; });
+    // The falling platforms move with the terrain.
+    for (int obj : {int(solid_obj), int(cade_obj), int(item), int(checkpoint), int(vita)})
+      if (obj != cade_obj || platforms_apart()) with(obj, [&](Instance& i) { i.y -= moved; });
     with(water, [&](Instance& sea) {
       if (num_lt(sea.y, rh - 100)) sea.y = rh - 100;
     });

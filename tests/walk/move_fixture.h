@@ -43,7 +43,7 @@ class MoveTest : public mvtest::EngineTest {
     mvtest::add_box_sprite(kSprBlock, 64, 64);
     mvtest::add_box_sprite(kSprFigure, 40, 100, 20, 100);
     piece<game::solid_obj>("solid_obj", true, -1);
-    piece<game::cade_obj>("cade_obj", true, game::solid_obj);
+    piece<game::cade_obj>("cade_obj", true, -1);
     piece<game::water>("water", false, -1);
     piece<game::item>("item", false, -1);
     piece<game::checkpoint>("checkpoint", false, -1);
@@ -113,6 +113,11 @@ class MoveTest : public mvtest::EngineTest {
   }
   void step(int n = 1) { steps(n); }
   static bool playing(int sound) { return mv::audio_is_playing(sound); }
+
+  /// Falling platforms have no parent object; `parent` makes them terrain blocks too.
+  static void falling_platforms_parent(int parent) {
+    piece<game::cade_obj>("cade_obj", true, parent);
+  }
 
  private:
   template <int Obj>

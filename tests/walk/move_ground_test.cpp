@@ -134,6 +134,23 @@ TEST_F(MoveGroundTest, GroundAboveKneeHeightSlidesTheFigureAway) {
   }
 }
 
+// The fall runs when the figure is either unsupported or sliding, not both.
+TEST_F(MoveGroundTest, SlidingOnFirmGroundFallsButSlidingOverAGapDoesNot) {
+  for (bool firm : {true, false}) {
+    SetUp();
+    if (firm) floor();
+    block(381, 550, 100, 50);  // rising above the left knee, down to the feet
+    PlatformPlayer& p = figure(500, 600);
+    p.contact = firm ? 1 : 0;
+    step();
+    EXPECT_EQ(p.scivolo, 1) << firm;
+    // A fall of the firm figure: contact lost, then found again with the landing sound.
+    EXPECT_EQ(playing(34), firm) << firm;
+    EXPECT_DOUBLE_EQ(p.g, 0) << firm;
+    TearDown();
+  }
+}
+
 TEST_F(MoveGroundTest, SlideTiltIsCutAtFifteen) {
   floor();
   block(381, 550, 100, 50);
@@ -185,6 +202,7 @@ TEST_F(MoveGroundTest, LandingWithAFootOverTheEdgePushesBack) {
   EXPECT_EQ(p.angle_fix, 1);
   EXPECT_EQ(p.image_blend, 16777215);
   EXPECT_DOUBLE_EQ(p.angle, 4.5);  // eased on firm ground, and again after the nudge
+  EXPECT_DOUBLE_EQ(p.animation, 0.4);  // the walking frames at speed 3
   step(2);
   EXPECT_DOUBLE_EQ(p.x, 494);  // the right side is back over the platform
   step();

@@ -201,4 +201,19 @@ TEST_F(MoveJumpTest, OnlyStandingPlatformsCatchTheFigure) {
   }
 }
 
+// A falling platform is terrain to the figure: it stands on it and jumps from it.
+TEST_F(MoveJumpTest, FigureStandsOnAFallingPlatformAndJumpsFromIt) {
+  block(400, 600, 200, 64, game::cade_obj);
+  PlatformPlayer& p = figure(500, 600);
+  step(30);
+  EXPECT_DOUBLE_EQ(p.y, 600);
+  EXPECT_EQ(p.contact, 1);
+  EXPECT_DOUBLE_EQ(p.g, 0);
+  mv::audio_stop_all();
+  tap(mv::vk_up);
+  step();
+  EXPECT_TRUE(playing(0));
+  EXPECT_DOUBLE_EQ(p.y, 575);
+}
+
 }  // namespace
