@@ -34,6 +34,11 @@ struct View {
   bool operator==(const View&) const = default;
 };
 
+/// A blend mode of the engine's own (no game blend mode): the source's colour replaces the
+/// destination's, alphas combine "over". It builds pictures of text lines whose coverage
+/// is the union of their glyphs'.
+inline constexpr int kBlendCoverage = -2;
+
 class Backend {
  public:
   virtual ~Backend() = default;

@@ -681,6 +681,10 @@ class GlBackend final : public Backend {
     switch (blend_) {
       case -1:
         break;
+      case kBlendCoverage:
+        glBlendEquation(GL_FUNC_ADD);
+        glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
       case bm_add:
         glBlendEquation(GL_FUNC_ADD);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_SRC_ALPHA, GL_ONE);
