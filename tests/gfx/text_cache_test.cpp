@@ -236,16 +236,17 @@ TEST_F(TextCache, AParagraphLargerThanTheAtlasStillDrawsWhole) {
   std::string para;
   for (int i = 0; i < 40; ++i) para += "Para " + std::to_string(i) + "\n";
   para += "A line far too wide for a page of the atlas to hold it at all";
-  gfx::text_cache_configure(true, 2, 256);
   auto scene = [&] { around([&] { draw_text_ext(10, 10, para, 26, -1); }); };
   gfx::text_cache_configure(false);
   frame(scene);
   std::vector<uint8_t> want = read({-1, 0, 0, 1100, 1100});
-  gfx::text_cache_configure(true, 2, 256);
+  // One small page: the paragraph's lines need it several times over.
+  gfx::text_cache_configure(true, 1, 256);
+  int evictions = gfx::text_cache_stats().evictions;
   frame(scene);
   std::vector<uint8_t> got = read({-1, 0, 0, 1100, 1100});
   EXPECT_LE(max_diff(got, want), 2);
-  EXPECT_GT(gfx::text_cache_stats().evictions, 0);
+  EXPECT_GT(gfx::text_cache_stats().evictions, evictions);
 }
 
 TEST_F(TextCache, FontsResetForgetsThePictures) {
