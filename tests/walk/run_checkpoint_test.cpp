@@ -174,3 +174,28 @@ TEST_F(RunCheckpoint, RestoreAfterAnEarlierRespawnKeepsTheLevelBesideThePlayer) 
 }
 
 }  // namespace
+
+namespace {
+
+// Once the run's result is shown, losing the last life changes nothing of it.
+TEST_F(RunCheckpoint, LastLifeLostAfterTheResultOnlyTakesTheLife) {
+  PlatformPlayer& p = enter_walk(900);
+  p.alarm.fill(-1);
+  steps(2);
+  p._current_year = 2100;
+  steps(1);
+  const double result = g().challenge_result;
+  ASSERT_DOUBLE_EQ(p.run_end, 1);
+  ASSERT_LT(result, 20);
+  mv::instance_destroy(pop_up);
+  mv::instance_destroy(tasto);
+  g().life = 1;
+  g().pausa = 0;
+  fall_and_fade();
+  EXPECT_DOUBLE_EQ(g().life, 0);
+  EXPECT_EQ(popup(), nullptr) << "no game-over text after the result";
+  EXPECT_DOUBLE_EQ(g().challenge_result, result);
+  EXPECT_DOUBLE_EQ(p.run_end, 1);
+}
+
+}  // namespace
