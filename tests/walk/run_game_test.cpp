@@ -1,0 +1,80 @@
+// The walk in the whole game, on the real data folder: entered from the board, played
+// with nothing but its pop-ups answered, and its result applied by the board when it
+// comes back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/flow/ctrl.h"
+#include "game/walk/platform_player.h"
+#include "game/widgets/pop_up.h"
+#include "game/widgets/tasto.h"
+#include "game/widgets/texts.h"
+#include "support/game_fixture.h"
+
+using namespace game;
+namespace t = game::texts;
+
+namespace {
+
+class RunGame : public mvtest::GameTest {
+ protected:
+  Tasto* button(std::string_view text) {
+    Tasto* found = nullptr;
+    mv::each<Tasto>([&](Tasto& b) {
+      if (!found && b.text == text && mv::num_eq(b.deactivate, 0)) found = &b;
+    });
+    return found;
+  }
+  void press(Tasto& b) {
+    mouse_gui(b.x + b.image_xscale / 2, b.y + b.image_yscale / 2);
+    mv::input().mouse_button_event(mv::mb_left, true);
+    mv::input().mouse_button_event(mv::mb_left, false);
+  }
+};
+
+TEST_F(RunGame, WalkEnteredFromTheBoardHandsItsResultBack) {
+  start(rm_game);
+  step(41);
+  Ctrl& c = *first<Ctrl>();
+  g().n_challenge = 1;
+  c.out = 1;  // the wheel stopped on a mini-game
+  ASSERT_TRUE(step_until([&] { return room() == rm_walk; }, 200));
+  ASSERT_NE(first<PlatformPlayer>(), nullptr);
+  EXPECT_DOUBLE_EQ(g().n_challenge, 2);
+
+  // Play with nothing but answers: every "Ok", "Yes" to the item questions, "No" to
+  // trying again. The run ends by the year 2100 or by the lives running out.
+  bool retried = false;
+  for (int n = 0; n < 40000 && room() == rm_walk; ++n) {
+    if (n % 4 == 0) {
+      PopUp* pop = first<PopUp>();
+      if (pop && pop->testo == t::kRetryQuestion) {
+        if (Tasto* no = button(t::kNo)) {
+          press(*no);
+          retried = true;
+        }
+      } else if (Tasto* yes = button(t::kYes)) {
+        press(*yes);
+      } else if (Tasto* ok = button(t::kOk)) {
+        press(*ok);
+      }
+    }
+    step();
+  }
+  ASSERT_EQ(room(), rm_game) << "the walk did not come back to the board";
+  EXPECT_TRUE(retried) << "the closing dialogue asked whether to try again";
+  const double result = g().challenge_result;
+  EXPECT_DOUBLE_EQ(result, std::round(result));
+  EXPECT_GE(result, 0);
+  EXPECT_LE(result, 20);
+
+  // Once the board has faded in, it tells the human's rise.
+  ASSERT_TRUE(step_until([&] { return first<PopUp>() != nullptr; }, 300));
+  EXPECT_EQ(first<PopUp>()->testo,
+            "In " + g().player_location + " the sea level has risen by " + mv::string(result) + "%");
+  EXPECT_DOUBLE_EQ(first<Ctrl>()->livello_mare_giocatore[1], 1 + result);
+  EXPECT_DOUBLE_EQ(g().challenge, 0);
+}
+
+}  // namespace
