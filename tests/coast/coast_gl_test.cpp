@@ -1,0 +1,130 @@
+// The coast on real OpenGL off screen with the real data folder: a plot's ground, its
+// band in each sea state and the slope to a higher neighbour, the sea over them, and the
+// interface's cards (the fund, the flash, the transparent rule, the submerged share).
+// MV_COAST_SHOT=file.png writes the running coast as the test sees it.
+#include <array>
+#include <cstdlib>
+
+#include "coast_fixture.h"
+#include "gfx/backend.h"
+#include "gfx/frame.h"
+#include "gfx/gl/gl_backend.h"
+
+using namespace coasttest;
+using game::Terreno;
+
+namespace {
+
+using Px = std::array<int, 3>;
+
+::testing::AssertionResult near(const Px& got, const Px& want, int tol) {
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(got[i] - want[i]) > tol)
+      return ::testing::AssertionFailure() << "pixel (" << got[0] << ", " << got[1] << ", "
+                                           << got[2] << ") is not near (" << want[0] << ", "
+                                           << want[1] << ", " << want[2] << ")";
+  return ::testing::AssertionSuccess();
+}
+
+class CoastGlTest : public CoastTest {
+ protected:
+  void SetUp() override {
+    CoastTest::SetUp();
+    if (IsSkipped()) return;
+    std::string err;
+    if (!mv::gfx::gl_start_offscreen(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
+    gl_ = true;
+    mv::gfx_reset_state();
+  }
+  void TearDown() override {
+    if (gl_) {
+      mv::gfx_reset_state();
+      mv::gfx::gl_stop_offscreen();
+    }
+    CoastTest::TearDown();
+  }
+  Px canvas(int x, int y) {
+    uint8_t p[4] = {0, 0, 0, 0};
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, x, y, 1, 1, p));
+    return {p[0], p[1], p[2]};
+  }
+  /// Every plot bare and level at `ground`, the sea standing still, and the view with its
+  /// top 700 px above that ground.
+  void level_coast(double ground) {
+    for (Terreno* p : plots()) bare_plot(static_cast<int>(p->x / 344), ground);
+    ctrl->alberi = 1e12;
+    g().y_target = ground - 700;
+    mv::camera_set_view_pos(mv::view_camera(0), 0, g().y_target);
+    mouse_gui(1024, 1150);
+  }
+  void shot() {
+    if (const char* f = std::getenv("MV_COAST_SHOT")) {
+      std::string e;
+      mv::gfx::save_canvas_png(f, e);
+    }
+  }
+  bool gl_ = false;
+};
+
+TEST_F(CoastGlTest, PlotGroundBandAndSlopeShowTheSeaState) {
+  enter();
+  step();
+  const double ground = sea() - 300;
+  level_coast(ground);
+  auto ps = plots();
+  // Plot 1 dry, plot 2 one px under, plot 3 deep; plot 4 lies 60 px under plot 5.
+  ps[2]->y = sea() + 1;
+  ps[3]->y = sea() + 40;
+  ps[4]->y = ground + 60;
+  step();
+  shot();
+  const double vy = mv::camera_get_view_y(mv::view_camera(0));
+  auto at = [&](double rx, double ry) { return canvas(static_cast<int>(rx), static_cast<int>(ry - vy)); };
+  // The dry band: green at its top edge, lighter green at its foot; then the ground,
+  // rgb(192, 128, 0) at the top, darkening by a quarter towards the column's foot.
+  const double cx1 = ps[1]->x + 172;
+  EXPECT_TRUE(near(at(cx1, ground - 74), {0, 128, 0}, 4));
+  EXPECT_TRUE(near(at(cx1, ground + 24), {0, 160, 0}, 4));
+  EXPECT_TRUE(near(at(cx1, ground + 30), {192, 128, 0}, 4));
+  EXPECT_TRUE(near(at(cx1, ground + 695), {144, 96, 0}, 6));
+  // The wet band's top and the deep band's top, above the sea line.
+  EXPECT_TRUE(near(at(ps[2]->x + 172, ps[2]->y - 74), {0, 160, 0}, 4));
+  EXPECT_TRUE(near(at(ps[3]->x + 172, ps[3]->y - 74), {255, 184, 48}, 4));
+  // Under the sea line the half-transparent aqua lies over the ground.
+  EXPECT_TRUE(near(at(ps[3]->x + 172, ps[3]->y + 30), {96, 192, 128}, 6));
+  // Plot 4's band bends up to plot 5's over its last 20 px, in its band's colour.
+  const double right = ps[4]->x + 344;
+  EXPECT_TRUE(near(at(right - 2, ground + 60 - 75 - 50), {0, 128, 0}, 6));
+  EXPECT_FALSE(near(at(right - 40, ground + 60 - 75 - 50), {0, 128, 0}, 30));
+  // Its lower edge rises too: the ground colour just under plot 5's band foot.
+  EXPECT_TRUE(near(at(right - 2, ground + 60 + 25 - 40), {192, 128, 0}, 6));
+}
+
+TEST_F(CoastGlTest, CardsShowWhiteWithATransparentRuleAndTheFundFlashesRed) {
+  enter_running();
+  step();
+  level_coast(sea() - 300);
+  if (std::getenv("XX")) ctrl->year_ctrl_update = -1;
+  step();
+  shot();
+  // Fund card at (1730, 50) in the view, 280 x 120: white, but for the cut rule at 70 to 77.
+  EXPECT_TRUE(near(canvas(1745, 60), {255, 255, 255}, 3));
+  EXPECT_TRUE(near(canvas(1745, 160), {255, 255, 255}, 3));
+  const Px rule = canvas(1745, 123);
+  EXPECT_FALSE(near(rule, {255, 255, 255}, 12)) << rule[0] << " " << rule[1] << " " << rule[2];
+  // The submerged-coast card at (35, 50).
+  EXPECT_TRUE(near(canvas(50, 160), {255, 255, 255}, 3));
+  // The year bar's grey track in the middle of the bar, at (335, 20).
+  EXPECT_TRUE(near(canvas(335 + 1300, 20 + 65), {147, 147, 147}, 6));
+  // While it flashes the fund card is red at the flash's opacity.
+  ctrl->serve_soldi = 1;
+  ctrl->alarm[5] = 75;
+  step(2);  // opacity 0.9
+  const Px red = canvas(1745, 160);
+  EXPECT_GT(red[0], 220);
+  EXPECT_LT(red[1], 60);
+  EXPECT_LT(red[2], 60);
+}
+
+}  // namespace
