@@ -11,6 +11,7 @@
 #include "game/globals.h"
 #include "game/rooms.h"
 #include "game/widgets/pop_up.h"
+#include "game/widgets/soft_shadow.h"
 #include "game/widgets/texts.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
@@ -25,15 +26,6 @@ namespace {
 
 constexpr int fnt_title = 0, fnt_text = 2, fnt_heading = 3;
 constexpr int kDarkGrey = 4210752;
-
-/// A surface with its soft shadow: 36 black copies at 0.02 opacity round a 4 px circle
-/// lowered by 2 px, then the surface itself.
-void draw_shadowed(int surf, double x, double y) {
-  for (int i = 0; i < 360; i += 10)
-    draw_surface_ext(surf, x + lengthdir_x(4, i), y + lengthdir_y(4, i) + 2, 1, 1, 0, c_black,
-                     0.02);
-  draw_surface(surf, x, y);
-}
 
 PopUp& open_coast_popup(CtrlCostruzioni& c, const std::string& text) {
   c.pop = instance_create_layer(c.x, c.y, "oltre_sopra", pop_up);
@@ -253,12 +245,17 @@ void CtrlCostruzioni::on_draw_end() {
   const double yt = g.y_target;
   if (num_eq(g.pausa, 0)) {
     draw_set_halign(fa_left);
-    if (!surface_exists(bar_surf) || !num_eq(year_ctrl_update, _current_year)) draw_year_bar();
-    if (surface_exists(bar_surf)) draw_shadowed(bar_surf, vx + 335, yt + 20);
+    if (!surface_exists(bar_surf) || !num_eq(year_ctrl_update, _current_year)) {
+      draw_year_bar();
+      bar_shadow_.invalidate();
+    }
+    // The bar and the cards are drawn untinted: the colour in force is the one their
+    // own drawing left (black after the bar).
+    if (surface_exists(bar_surf)) draw_surface_soft(bar_shadow_, bar_surf, vx + 335, yt + 20);
 
     draw_card(soldi_surf, mv::string(soldi) + "C", "Municipal fund");
     if (num_eq(serve_soldi, 0)) {
-      draw_shadowed(soldi_surf, vx + 1730, yt + 50);
+      draw_surface_soft(soldi_shadow_, soldi_surf, vx + 1730, yt + 50);
     } else {
       // The flash: the opacity swings by 0.2 a frame and turns at the ends.
       if (!num_lt(salpha, 1) || !num_gt(salpha, 0)) sup = 1 - sup;
@@ -273,7 +270,7 @@ void CtrlCostruzioni::on_draw_end() {
     });
     draw_card(coast_surf, mv::string(mv::round(terreni_sommersi / kCoastPlots * 100)) + "%",
               "Submerged coast");
-    draw_shadowed(coast_surf, vx + 35, yt + 50);
+    draw_surface_soft(coast_shadow_, coast_surf, vx + 35, yt + 50);
 
     if (!num_lt(notifica_destra, 1)) draw_notice(vx + vw - 40, vx + vw - 28, vx + vw - 50, notifica_destra);
     if (!num_lt(notifica_sinistra, 1)) draw_notice(vx + 40, vx + 73, vx + 50, notifica_sinistra);
@@ -290,6 +287,17 @@ void CtrlCostruzioni::on_draw_end() {
   water_level += 0.01 / (alberi / 50 + 1);
   // The step has counted the year clock down; while paused this gives the step back.
   if (num_eq(g.pausa, 1)) alarm[0] += 1;
+}
+
+void CtrlCostruzioni::on_room_end() {
+  // The room's surfaces go with it.
+  for (int* surf : {&bar_surf, &soldi_surf, &coast_surf}) {
+    surface_free(*surf);
+    *surf = -4;
+  }
+  bar_shadow_.free();
+  soldi_shadow_.free();
+  coast_shadow_.free();
 }
 
 void CtrlCostruzioni::on_draw_gui_end() {

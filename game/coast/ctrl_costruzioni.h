@@ -8,6 +8,7 @@
 
 #include "engine/instance.h"
 #include "game/objects.h"
+#include "game/widgets/soft_shadow.h"
 
 namespace game {
 
@@ -53,8 +54,12 @@ class CtrlCostruzioni : public mv::Instance {
   void on_draw_begin() override;
   void on_draw_end() override;
   void on_draw_gui_end() override;
+  void on_room_end() override;
 
  private:
+  // The cards' shadows depend only on their shapes, which never change; the bar's is
+  // made again whenever the bar is redrawn.
+  SoftShadow bar_shadow_, soldi_shadow_, coast_shadow_;
   void year_tick();
   void finish();
   void draw_year_bar();

@@ -124,6 +124,11 @@ void Terreno::on_room_start() {
   find_neighbours();
 }
 
+void Terreno::on_room_end() {
+  surface_free(build_surf);  // the room's surfaces go with it
+  build_surf = -4;
+}
+
 void Terreno::on_begin_step() {
   each<CtrlCostruzioni>([](CtrlCostruzioni& c) {
     c.notifica_destra = 0;

@@ -72,6 +72,7 @@ class Terreno : public mv::Instance {
   void on_step() override;
   void on_alarm(int n) override;
   void on_draw() override;
+  void on_room_end() override;
 
   /// A random building from the catalogue: `index`, `build`, `scale`, weight and tax.
   void draw_building();

@@ -82,12 +82,12 @@ TEST_F(CoastGlTest, PlotGroundBandAndSlopeShowTheSeaState) {
   const double vy = mv::camera_get_view_y(mv::view_camera(0));
   auto at = [&](double rx, double ry) { return canvas(static_cast<int>(rx), static_cast<int>(ry - vy)); };
   // The dry band: green at its top edge, lighter green at its foot; then the ground,
-  // rgb(192, 128, 0) at the top, darkening by a quarter towards the column's foot.
+  // rgb(192, 128, 0) at the top, darkening by a quarter over the column's 700 px.
   const double cx1 = ps[1]->x + 172;
   EXPECT_TRUE(near(at(cx1, ground - 74), {0, 128, 0}, 4));
   EXPECT_TRUE(near(at(cx1, ground + 24), {0, 160, 0}, 4));
   EXPECT_TRUE(near(at(cx1, ground + 30), {192, 128, 0}, 4));
-  EXPECT_TRUE(near(at(cx1, ground + 695), {144, 96, 0}, 6));
+  EXPECT_TRUE(near(at(cx1, ground + 250), {175, 117, 0}, 4));
   // The wet band's top and the deep band's top, above the sea line.
   EXPECT_TRUE(near(at(ps[2]->x + 172, ps[2]->y - 74), {0, 160, 0}, 4));
   EXPECT_TRUE(near(at(ps[3]->x + 172, ps[3]->y - 74), {255, 184, 48}, 4));
@@ -105,7 +105,6 @@ TEST_F(CoastGlTest, CardsShowWhiteWithATransparentRuleAndTheFundFlashesRed) {
   enter_running();
   step();
   level_coast(sea() - 300);
-  if (std::getenv("XX")) ctrl->year_ctrl_update = -1;
   step();
   shot();
   // Fund card at (1730, 50) in the view, 280 x 120: white, but for the cut rule at 70 to 77.
