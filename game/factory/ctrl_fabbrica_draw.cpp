@@ -15,6 +15,7 @@
 #include "game/globals.h"
 #include "game/rooms.h"
 #include "gfx/draw.h"
+#include "platform/input.h"
 
 using namespace mv;
 
@@ -292,8 +293,12 @@ void CtrlFabbrica::on_draw_end() {
 void CtrlFabbrica::on_draw_gui() {
   const double rw = room_width();
   const double S = room_height() - livello_mare;
-  // Everything under the sea line ripples through the wave shader.
+  // Everything under the sea line ripples through the wave shader. The mouse position is
+  // kept up to date for the shader's "mouse_pos", which the factory does not pass.
   var_time_var += 0.04;
+  const int cam = view_camera(0);
+  var_mouse_pos_x = mouse_x() - camera_get_view_x(cam);
+  var_mouse_pos_y = mouse_y() - camera_get_view_y(cam);
   shader_set(shd_wave);
   shader_set_uniform_f(uni_time, var_time_var);
   shader_set_uniform_f(uni_resolution, var_resolution_x, var_resolution_y);
