@@ -152,8 +152,8 @@ void death_fade(PlatformPlayer& p) {
   p.alpha_screen += 0.01;
   audio_sound_pitch(snd_music, 1 - p.alpha_screen);
   draw_set_alpha(p.alpha_screen);
-  draw_set_colour(c_black);
-  draw_rectangle(0, 0, room_width(), room_height(), false);
+  draw_rectangle_colour(0, 0, room_width(), room_height(), c_black, c_black, c_black, c_black,
+                        false);
   draw_set_alpha(1);
   if (!num_ge(p.alpha_screen, 1)) return;
   g.life -= 1;
