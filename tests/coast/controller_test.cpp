@@ -257,6 +257,28 @@ TEST_F(ControllerTest, TouchDragGivesTheViewAVelocityThatDiesAway) {
   EXPECT_DOUBLE_EQ(mv::camera_get_view_x(mv::view_camera(0)), 1006 + 2.5 + 1.5);
 }
 
+TEST_F(ControllerTest, DragMadeWhilePausedMovesTheViewOnceTheGameResumes) {
+  mv::set_os_override(mv::os_android, -1);
+  enter();  // the tutorial: paused
+  mv::camera_set_view_pos(mv::view_camera(0), 1000, 0);
+  mouse_gui(1000, 600);
+  GameTest::press();
+  step();
+  mouse_gui(980, 600);  // 20 px to the left: the view is to go right at 40 px a step
+  step();
+  EXPECT_EQ(ctrl->flickVelX, 40);
+  GameTest::release();
+  step(3);
+  EXPECT_EQ(ctrl->flickVelX, 40);
+  EXPECT_DOUBLE_EQ(mv::camera_get_view_x(mv::view_camera(0)), 1000);
+  ctrl->alarm[1] = -1;
+  g().pausa = 0;
+  step();
+  EXPECT_DOUBLE_EQ(mv::camera_get_view_x(mv::view_camera(0)), 1040);
+  step();
+  EXPECT_DOUBLE_EQ(mv::camera_get_view_x(mv::view_camera(0)), 1079);
+}
+
 TEST_F(ControllerTest, OnTheDesktopADragSetsTheVelocityButNeverMovesTheView) {
   enter_running();
   mv::camera_set_view_pos(mv::view_camera(0), 1000, 0);
