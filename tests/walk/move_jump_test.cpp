@@ -158,6 +158,16 @@ TEST_F(MoveJumpTest, EdgeNudgeFlagsTheFigureYellow) {
   EXPECT_EQ(p.image_blend, 65535);
 }
 
+TEST_F(MoveJumpTest, EdgeNudgeFromBothSidesCancelsOut) {
+  block(-1000, 600, 1475, 400);  // ground up to x = 475
+  block(525, 600, 1000, 400);    // and again from x = 525
+  PlatformPlayer& p = figure(500, 600);
+  p.animation = 10;
+  step();
+  EXPECT_EQ(p.image_blend, 65535);
+  EXPECT_DOUBLE_EQ(p.x, 500);
+}
+
 TEST_F(MoveJumpTest, RunningFigureFarFromTheTerrainClearsTheFlag) {
   struct Case {
     double corsa;

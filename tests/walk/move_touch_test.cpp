@@ -2,6 +2,9 @@
 // keeps the figure airborne, and a held touch stops the slide down a slope.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "move_fixture.h"
 
 using namespace movetest;
@@ -50,6 +53,30 @@ TEST_F(MoveTouchTest, HeldTouchStopsTheSlideOnTouchSystemsOnly) {
     EXPECT_EQ(p.scivolo, c.slides ? 1 : 0) << c.os << " " << c.touch_held;
     TearDown();
   }
+}
+
+// The touch copy spends a rise's force by 0.9 a step once the figure is out of the sea
+// (its low rising mask above the surface), by 0.02 while it is in the water.
+TEST_F(MoveTouchTest, SeaJumpSpendsItsForceSlowlyUntilItLeavesTheWater) {
+  mv::set_os_override(mv::os_android, -1);
+  floor();
+  sea(450);
+  PlatformPlayer& p = standing(500, 600);
+  p.water_contact = 1;
+  p.time_jump = 1;
+  hold(mv::vk_up);
+  int in_sea = 0, out = 0;
+  for (int i = 0; i < 40; ++i) {
+    const double before = i == 0 ? 10 : p.jump_force;  // the sea jump's start force
+    step();
+    const double spent = before - p.jump_force;
+    if (spent <= 0) break;
+    const bool above = p.y <= 450;
+    EXPECT_NEAR(spent, above ? 0.9 : 0.02, 1e-9) << "step " << i << " at y " << p.y;
+    ++(above ? out : in_sea);
+  }
+  EXPECT_GT(in_sea, 20);
+  EXPECT_GT(out, 3);
 }
 
 }  // namespace
