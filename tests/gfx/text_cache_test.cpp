@@ -249,23 +249,44 @@ TEST_F(TextCache, AParagraphLargerThanTheAtlasStillDrawsWhole) {
   EXPECT_GT(gfx::text_cache_stats().evictions, evictions);
 }
 
-TEST_F(TextCache, FontsResetForgetsThePictures) {
+TEST_F(TextCache, PicturesAreForgottenWithTheFontsAndWithTheRenderer) {
   const Region r{-1, 0, 0, 1100, 200};
   auto scene = [] { around([] { draw_text(30, 80, kLine); }); };
-  frame(scene);
-  EXPECT_EQ(gfx::text_cache_stats().lines, 1);
-  // The same index now names another font: the old pictures must not be drawn, nor kept.
-  text::fonts_reset();
-  text::Font other;
-  ASSERT_TRUE(mvtest::bake_font(20, other));
-  text::font_register(kFont, other);
-  frame(scene);
-  EXPECT_EQ(gfx::text_cache_stats().lines, 1);
-  std::vector<uint8_t> got = read(r);
-  gfx::text_cache_configure(false);
-  frame(scene);
-  std::vector<uint8_t> want = read(r);
-  EXPECT_LE(max_diff(got, want), 2);
+  struct Loss {
+    const char* name;
+    std::function<void(TextCache&)> lose;
+  };
+  const Loss losses[] = {
+      // The same index then names another font: the old pictures must not be drawn.
+      {"fonts reset",
+       [](TextCache& t) {
+         text::fonts_reset();
+         text::Font other;
+         ASSERT_TRUE(mvtest::bake_font(20, other));
+         text::font_register(kFont, other);
+       }},
+      // Every texture goes with the renderer; new textures reuse the old ids.
+      {"renderer restart",
+       [](TextCache&) {
+         gfx::gl_stop_offscreen();
+         std::string err;
+         ASSERT_TRUE(gfx::gl_start_offscreen(err)) << err;
+         gfx_reset_state();
+       }},
+  };
+  for (const Loss& loss : losses) {
+    SCOPED_TRACE(loss.name);
+    gfx::text_cache_configure(true);
+    frame(scene);
+    EXPECT_EQ(gfx::text_cache_stats().lines, 1);
+    loss.lose(*this);
+    frame(scene);
+    EXPECT_EQ(gfx::text_cache_stats().lines, 1);  // the new picture only
+    std::vector<uint8_t> got = read(r);
+    gfx::text_cache_configure(false);
+    frame(scene);
+    EXPECT_LE(max_diff(got, read(r)), 2);
+  }
 }
 
 TEST_F(TextCache, AGameShaderGetsGlyphQuads) {
