@@ -104,6 +104,68 @@ TEST_F(FactoryDrawing, APauseHoldsTheMonthAndTheYear) {
   EXPECT_NEAR(f->livello_mare, level + 5 * 0.02, 1e-9);
 }
 
+// ---- The scene ----
+
+TEST_F(FactoryDrawing, TheSceneFollowsTheChoicesAndTheStaff) {
+  // The tree option adds six trees at once, the panel option four panels.
+  for (double taken : {0.0, 1.0}) {
+    f->pianta_alberi = taken;
+    f->pannelli_fotovoltaici = taken;
+    draw();
+    EXPECT_EQ(sprites_of(106) + sprites_of(5), 6 * taken) << taken;
+    EXPECT_EQ(sprites_of(44), 4 * taken) << taken;
+  }
+  // The smoke's draw: 0 to a tenth of the reputation; none at all without staff.
+  f->reputazione = 60;
+  f->n_dipendenti = 2;
+  for (int k = 0; k < 30; ++k) {
+    draw();
+    EXPECT_GE(f->rand, 0);
+    EXPECT_LE(f->rand, 6);
+  }
+  EXPECT_EQ(f->smoke_color, mv::merge_color(0, mv::merge_color(12632256, 16777215, 0.2), 0.6));
+  f->n_dipendenti = 0;
+  f->rand = 99;
+  f->smoke_color = 123;
+  draw();
+  EXPECT_EQ(f->rand, 99);
+  EXPECT_EQ(f->smoke_color, 123);
+  // The sea: from the line down to 1000 px below the room, half opaque, in aqua.
+  f->livello_mare = 50;
+  f->anti_green_level = 0;
+  draw();
+  bool sea = false;
+  for (const auto& r : records())
+    if (r.kind == DrawRecord::Kind::shape && r.text == "draw_rectangle" && r.x == 0 &&
+        r.y == 1102 && r.colour == 16776960 && r.alpha == 0.5)
+      sea = true;
+  EXPECT_TRUE(sea);
+}
+
+TEST_F(FactoryDrawing, TheYearBarIsComposedOnceAYear) {
+  struct Case {
+    double year, cursor_left;
+  } cases[] = {{2075, 696}, {2100, 1191}, {2050, 201}};
+  auto cursor_at = [&](double x) {
+    for (const auto& r : records())
+      if (r.kind == DrawRecord::Kind::shape && r.text == "draw_rectangle" && r.y == 40 && r.x == x &&
+          r.colour == 16777215)
+        return true;
+    return false;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    f->_current_year = c.year;
+    draw();
+    EXPECT_TRUE(cursor_at(c.cursor_left));
+    EXPECT_EQ(text_at(55, 37), mv::string(c.year));
+    EXPECT_EQ(text_at(1227, 37), "2100");
+    EXPECT_EQ(f->year_ctrl_update, c.year);
+    draw();  // the same year: the bar is only shown again
+    EXPECT_FALSE(drawn("Current Year"));
+  }
+}
+
 // ---- The report and the cards ----
 
 TEST_F(FactoryDrawing, TheMonthlyReportShowsTheYearSoFar) {

@@ -101,6 +101,35 @@ TEST_F(FactoryScreen, TheSeaLineAndTheWaveStrip) {
   for (int row = 1000; row < 1045; row += 6) EXPECT_EQ(edge(row), edge(1000)) << row;
 }
 
+// The grass dries as the sea line climbs past the controller (y 1000): green while the line
+// is below it, green to orange once above, orange from 20 px above.
+TEST_F(FactoryScreen, TheGrassDriesAsTheSeaRises) {
+  struct Case {
+    double level;
+    bool green;
+  } cases[] = {{100, true}, {150, true}, {160, true}, {200, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    f->livello_mare = c.level;
+    f->anti_green_level = 0;
+    draw();
+    const Px top = canvas(1100, 852);
+    if (c.green) {
+      EXPECT_LT(top[0], 30);
+      EXPECT_GT(top[1], 100);
+    } else {
+      EXPECT_GT(top[0], 200);
+      EXPECT_GT(top[1], 150);
+      EXPECT_LT(top[2], 100);
+    }
+  }
+  // Below the controller the band turns from green towards orange at its foot.
+  f->livello_mare = 160;
+  draw();
+  const Px foot = canvas(1100, 990);
+  EXPECT_GT(foot[0], 150);
+}
+
 TEST_F(FactoryScreen, AChoiceTabDrawsItsPanel) {
   f->scelta_energia_da_fare = "Buy efficient machinery|Sell the machinery ";
   press(tab(1));
