@@ -3,7 +3,7 @@
 #include "engine/runtime.h"
 #include "game/globals.h"
 #include "game/objects.h"
-#include "game/walk/item.h"
+#include "game/walk/level.h"
 #include "game/walk/platform_player.h"
 #include "game/walk/water.h"
 #include "io/files.h"
@@ -17,8 +17,6 @@ namespace {
 constexpr const char* kFile = "platform_save.ini";
 // The section of the scroll distance and the year is spelled so in the file.
 constexpr const char* kGlobal = "glboal";
-// The falling platform's sprite while it stands.
-constexpr int spr_cade_standing = 71;
 
 }  // namespace
 
@@ -43,19 +41,9 @@ void walk_restore_checkpoint(PlatformPlayer& p) {
   p.yspan = d;
   p._current_year = ini_read_real(kGlobal, "year", 2030);
   p.bck_y = ini_read_real("background", "y", 0);
-  // The level's pieces stand where the saved scroll distance puts them.
-  with(solid_obj, [d](Instance& i) { i.y = i.ystart + d; });
-  const double saved_at = p.chk_session_time;
-  each<Item>([d, saved_at](Item& i) {
-    i.y = i.ystart + d;
-    if (i.time_preso > saved_at) i.x = i.xstart;  // taken since the save: back in place
-  });
-  with(checkpoint, [d](Instance& i) { i.y = i.ystart + d; });
-  with(cade_obj, [](Instance& i) {
-    i.sprite_index = spr_cade_standing;
-    i.solid = true;
-  });
-  with(vita, [d](Instance& i) { i.y = i.ystart + d; });
+  // The level's pieces stand where the saved scroll distance puts them; the items taken
+  // since the save come back, the falling platforms are armed again.
+  level_restore(d, p.chk_session_time);
   const double sea_y = ini_read_real("water", "y", 0);
   each<Water>([sea_y](Water& w) { w.y = sea_y; });
   p.x = ini_read_real("player", "x", 0);

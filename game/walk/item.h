@@ -1,5 +1,7 @@
 #pragma once
-// `item`: an object of the walk that asks whether it is a good thing.
+// `item`: an object of the walk that asks whether it is a good thing. A touch freezes the
+// walk and opens the question; the item is parked outside the room (x -9999), so that a
+// restore can bring it back.
 #include <string>
 
 #include "engine/instance.h"
@@ -12,9 +14,20 @@ class Item : public mv::Instance {
   static constexpr int kObject = item;
 
   std::string obj = "A piece of coal";  // the item's name
-  int spr = 120;                        // its picture
+  int spr = 120;                        // its picture, chosen by name one step after create
   double positive = 0;                  // 1 a good item, 0 a bad one
-  double time_preso = 0;                // the player's session_time when it was taken
+  double time_preso = 0;                // the player's session_time when taken; 0 never
+  double r = 0;                         // angle of the two halos
+  int pop = mv::noone;                  // the question it opened
+
+  void on_create() override;
+  void on_alarm(int n) override;
+  void on_step() override;
+  void on_collision(mv::Instance& other) override;
+  void on_draw() override;
 };
+
+/// The picture of an item's name; -1 for a name that is not an item's.
+int item_sprite(const std::string& name);
 
 }  // namespace game

@@ -1,19 +1,21 @@
 #include "engine/object.h"
-#include "game/walk/item.h"
+#include "game/walk/level.h"
 #include "game/walk/platform_player.h"
 #include "game/walk/water.h"
 
 namespace game {
 
-void Water::on_alarm(int n) {
-  if (n == 0) pausa = 0;  // back to the normal rise
-}
+void register_walk_level();
 
 // Registers the walk's object types.
 void register_walk() {
-  mv::register_object(mv::object_def<PlatformPlayer>("platform_player"));
-  mv::register_object(mv::object_def<Water>("water"));
-  mv::register_object(mv::object_def<Item>("item"));
+  auto player = mv::object_def<PlatformPlayer>("platform_player");
+  player.sprite = spr_walk_player;
+  mv::register_object(player);
+  auto sea = mv::object_def<Water>("water");
+  sea.sprite = spr_sea;
+  mv::register_object(sea);
+  register_walk_level();  // the level pieces (items among them) and the rooms' code
 }
 
 }  // namespace game

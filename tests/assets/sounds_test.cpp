@@ -48,7 +48,7 @@ bool decode(const std::string& path, Decoded& out) {
 TEST(Sounds, EveryPlayedIndexExistsWithItsRole) {
   mv::Engine::reset();
   ASSERT_NO_THROW(mv::load_data_folder(kData));
-  enum Kind { effect, music };
+  enum Kind { effect, music, ambience };  // ambience: looped, but decoded up front
   struct Expect {
     int index;
     Kind kind;
@@ -60,6 +60,13 @@ TEST(Sounds, EveryPlayedIndexExistsWithItsRole) {
       {28, effect, "lose"},         {30, effect, "project rejected"},     {33, effect, "win"},
       {36, effect, "pop-up opens"}, {37, effect, "project approved"},     {38, music, "credits music"},
       {21, effect, "a year closed at a loss"}, {35, effect, "a year closed with a profit"},
+      // The walk.
+      {0, effect, "jump from land"},       {5, effect, "extra life"},
+      {8, effect, "splash into the sea"},  {13, effect, "deep-water step"},
+      {17, ambience, "underwater loop"},   {18, effect, "leaving the sea"},
+      {20, effect, "wading step"},         {29, effect, "footsteps"},
+      {31, effect, "platform cracks"},     {32, effect, "shallow splash"},
+      {34, effect, "landing"},             {39, effect, "checkpoint reached"},
   };
   for (const auto& e : sounds) {
     SCOPED_TRACE(std::to_string(e.index) + " " + e.role);
@@ -77,7 +84,7 @@ TEST(Sounds, EveryPlayedIndexExistsWithItsRole) {
       EXPECT_LT(std::abs(d.samples.front()), 0.02f);
       EXPECT_LT(std::abs(d.samples.back()), 0.02f);
     } else {
-      EXPECT_GT(d.seconds(), 10.0);
+      EXPECT_GT(d.seconds(), e.kind == music ? 10.0 : 2.0);
       EXPECT_LT(d.seconds(), 60.0);
       // The seam: the step from the last sample back to the first is no bigger than the
       // steps the music makes just before it.

@@ -140,3 +140,75 @@ TEST_F(Sprites, TheFactoryStandsOnTheGroundUnderItsSmoke) {
   EXPECT_EQ(alpha(700, 277), 255);
   EXPECT_EQ(alpha(800, 849), 255);  // the foot
 }
+
+TEST_F(Sprites, TheWalksSpritesFitWhereItsCodeDrawsAndCollides) {
+  struct Expect {
+    int index;
+    const char* role;
+    int width, height, xorigin, yorigin;  // kAny: any
+    int frames;                           // kAny: at least one
+  } sprites[] = {
+      // Laid at 64-pixel steps along a block's top and 32-pixel steps down a column.
+      {68, "grass tile set", 64, kAny, 0, 0, 9},
+      {71, "falling platform's box: one tile", 64, kAny, 0, 0, 1},
+      {54, "life icon", kAny, kAny, kAny, kAny, 1},
+      {127, "on-screen arrow, turned about its centre", kAny, kAny, kAny, kAny, 1},
+      // The figure's collision box stands on its feet; the poses are drawn at 0.15 x 0.12
+      // over it, so they share its drawn size and their origin is at the feet too.
+      {150, "walk figure's box", 60, 120, 30, 120, 1},
+      {64, "figure standing", 400, 1000, 200, 1000, kAny},
+      {92, "figure running", 400, 1000, 200, 1000, kAny},
+      // The jump's frames 0 to 13 are set and compared by the movement.
+      {111, "figure jumping", 400, 1000, 200, 1000, 14},
+      {151, "terrain block's tile", 64, 64, 0, 0, 1},
+      {152, "checkpoint flag", kAny, kAny, kAny, kAny, 1},
+      {153, "extra life", kAny, kAny, kAny, kAny, 1},
+      {154, "item's box", kAny, kAny, kAny, kAny, 1},
+      {155, "sea, stretched from its top-left corner", kAny, kAny, 0, 0, 1},
+  };
+  for (const auto& e : sprites) {
+    SCOPED_TRACE(std::to_string(e.index) + " " + e.role);
+    const mv::SpriteAsset* s = mv::sprite_asset(e.index);
+    ASSERT_TRUE(s && s->present);
+    for (auto [want, got] : {std::pair{e.width, s->width}, {e.height, s->height},
+                             {e.xorigin, s->xorigin}, {e.yorigin, s->yorigin}})
+      if (want != kAny) EXPECT_EQ(got, want);
+    if (e.frames != kAny) EXPECT_EQ(static_cast<int>(s->frames.size()), e.frames);
+    EXPECT_GE(s->frames.size(), 1u);
+  }
+  // Centred: the icons, the arrow, the extra life and the item's box are turned, scaled
+  // or drawn about their position.
+  for (int i : {54, 127, 153, 154}) {
+    EXPECT_EQ(mv::sprite_asset(i)->xorigin * 2, mv::sprite_asset(i)->width) << i;
+    EXPECT_EQ(mv::sprite_asset(i)->yorigin * 2, mv::sprite_asset(i)->height) << i;
+  }
+  // The boxes the walk collides with cover their whole frame: a block is exactly its
+  // tiles, the sea its whole band.
+  for (int i : {150, 151, 155, 71}) {
+    const mv::SpriteAsset* s = mv::sprite_asset(i);
+    EXPECT_EQ(s->bbox_left, 0) << i;
+    EXPECT_EQ(s->bbox_top, 0) << i;
+    EXPECT_EQ(s->bbox_right, s->width - 1) << i;
+    EXPECT_EQ(s->bbox_bottom, s->height - 1) << i;
+  }
+  // A flag stands on the ground: its origin is on its bottom edge.
+  EXPECT_EQ(mv::sprite_asset(152)->yorigin, mv::sprite_asset(152)->height);
+}
+
+TEST_F(Sprites, GrassPiecesShowTheStripWhereTheBlockTopLies) {
+  // The strip is drawn 16 pixels above a block's top edge: the grass must reach across
+  // that line in every top piece, and the column body must be opaque where pieces 32
+  // pixels apart meet.
+  for (int frame : {0, 1, 2, 6, 7, 8}) {
+    mv::Image img;
+    std::string err;
+    ASSERT_TRUE(mv::image_load(kData + mv::sprite_asset(68)->frames[frame], img, err)) << err;
+    auto alpha = [&](int x, int y) { return img.rgba[(static_cast<size_t>(y) * img.width + x) * 4 + 3]; };
+    EXPECT_EQ(alpha(32, 16), 255) << frame;
+    EXPECT_EQ(alpha(32, 24), 255) << frame;
+  }
+  mv::Image body;
+  std::string err;
+  ASSERT_TRUE(mv::image_load(kData + mv::sprite_asset(68)->frames[3], body, err)) << err;
+  for (int y : {0, 31, 32, 95}) EXPECT_EQ(body.rgba[(static_cast<size_t>(y) * body.width + 32) * 4 + 3], 255) << y;
+}

@@ -1,0 +1,104 @@
+#include "game/walk/item.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/runtime.h"
+#include "engine/value.h"
+#include "game/globals.h"
+#include "game/walk/level.h"
+#include "game/walk/platform_player.h"
+#include "game/widgets/pop_up.h"
+#include "game/widgets/texts.h"
+#include "gfx/draw.h"
+
+using namespace mv;
+
+namespace game {
+
+namespace {
+
+constexpr int kWhite = 16777215;
+constexpr int kCoalPicture = 120;
+
+struct ItemName {
+  std::string_view name;
+  int picture;
+};
+
+// The item names and their pictures; the question pop-up and the explanations key on
+// the same names.
+constexpr std::array<ItemName, 15> kItems{{
+    {"A bike", 49},
+    {"A leaf", 131},
+    {"An electric motor", 115},
+    {"A water canteen", 126},
+    {"A simple cartoon packaging", 83},
+    {"A solar panel", 44},
+    {"An airplane", 41},
+    {"A piece of coal", 120},
+    {"A bus", 53},
+    {"A city map", 63},
+    {"A recycle bin", 121},
+    {"A megaphone", 43},
+    {"A car", 76},
+    {"A cow", 103},
+    {"A led", 129},
+}};
+
+}  // namespace
+
+int item_sprite(const std::string& name) {
+  for (const ItemName& i : kItems)
+    if (name == i.name) return i.picture;
+  return -1;
+}
+
+void Item::on_create() {
+  positive = 0;
+  obj = "A piece of coal";
+  time_preso = 0;
+  r = 0;
+  spr = kCoalPicture;
+  alarm[1] = 1;  // the picture, once the level's creation code has named the item
+  image_xscale = 0.65;
+  image_yscale = 0.65;
+}
+
+void Item::on_alarm(int n) {
+  if (n != 1) return;
+  if (const int picture = item_sprite(obj); picture >= 0) spr = picture;  // else it keeps its own
+}
+
+void Item::on_step() {
+  const Globals& g = globals();
+  if (num_eq(g.pausa, 0)) y += g.s;
+}
+
+void Item::on_collision(Instance&) {
+  // No pause test: an item met while the walk is already frozen still asks.
+  Globals& g = globals();
+  g.pausa = 1;
+  g.testo_popup = obj + std::string(texts::kItemQuestionSuffix);
+  pop = instance_create_layer(x, y, "oltre_sopra", pop_up);
+  PopUp& p = the<PopUp>(pop);
+  p.testo = g.testo_popup;
+  p.tasto_ok_da_creare = 0;
+  p.yes_no_da_creare = 1;
+  p.positive = positive;
+  PlatformPlayer& pp = the<PlatformPlayer>();
+  pp.obj = obj;
+  time_preso = pp.session_time;
+  x = -9999;  // parked outside the room, so that a restore can bring it back
+}
+
+void Item::on_draw() {
+  r += 2;
+  gpu_set_blendmode(bm_add);
+  draw_sprite_ext(spr_halo, 0, x, y, 0.35, 0.35, r, kWhite, 0.2);
+  draw_sprite_ext(spr_halo, 0, x, y, 0.45, 0.45, -0.75 * r, kWhite, 0.2);
+  gpu_set_blendmode(bm_normal);
+  draw_sprite_ext(spr, 0, x, y, 0.45, 0.45, 0, kWhite, 1);
+}
+
+}  // namespace game

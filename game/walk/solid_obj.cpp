@@ -1,0 +1,59 @@
+#include "game/walk/solid_obj.h"
+
+#include "engine/collision.h"
+#include "engine/runtime.h"
+#include "engine/value.h"
+#include "game/globals.h"
+#include "game/walk/level.h"
+#include "gfx/draw.h"
+
+using namespace mv;
+
+namespace game {
+
+namespace {
+
+// Pieces of the grass tile set.
+enum GrassPiece : int {
+  grass_middle = 0, grass_left = 1, grass_right = 2, column_body = 3, column_head = 4,
+  column_foot = 5, grass_junction = 6, grass_left_covered = 7, grass_right_covered = 8,
+};
+
+/// Another terrain block whose box holds the point (the running block excluded).
+bool block_at(double px, double py) {
+  return collision_point(px, py, solid_obj, false, true) != noone;
+}
+
+}  // namespace
+
+void SolidObj::on_create() {
+  depth = kTerrainDepth;
+  grass = 1;
+}
+
+void SolidObj::on_step() {
+  const Globals& g = globals();
+  if (num_eq(g.pausa, 0)) y += g.s;
+}
+
+void SolidObj::on_draw() {
+  if (!num_eq(grass, 1)) return;
+  const double w = 64 * image_xscale;
+  const double h = 64 * image_yscale;
+  if (num_gt(image_xscale, 1)) {  // a wide block: a strip along its top
+    draw_sprite(spr_grass, block_at(x, y - 1) ? grass_left_covered : grass_left, x, y - 16);
+    for (double c = 64; c < w - 64; c += 64) {
+      draw_sprite(spr_grass, grass_middle, x + c, y - 16);
+      if (block_at(x + c, y) || block_at(x + c, y + 1) || block_at(x + c, y - 1))
+        draw_sprite(spr_grass, grass_junction, x + c, y - 16);
+    }
+    draw_sprite(spr_grass, block_at(x + w - 64, y - 1) ? grass_right_covered : grass_right,
+                x + w - 64, y - 16);
+  } else if (num_gt(image_yscale, 1)) {  // a narrow column: down its side
+    draw_sprite(spr_grass, column_head, x, y - 16);
+    for (double c = 32; c < h - 64; c += 32) draw_sprite(spr_grass, column_body, x, y + c);
+    draw_sprite(spr_grass, column_foot, x, y + h - 80);
+  }
+}
+
+}  // namespace game
