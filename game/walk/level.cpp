@@ -1,4 +1,4 @@
-// The walk's levels: the passes a lost life makes over the level pieces, the level
+// The walk's levels: the restore's pass over the level pieces after a lost life, the level
 // pieces' object definitions, and the room and instance creation code of the walk rooms.
 #include "game/walk/level.h"
 
@@ -59,10 +59,6 @@ void level_restore(double d, double chk_session_time) {
       }
     }
   });
-}
-
-void level_shift(double i) {
-  each_piece([i](Instance& p) { p.y -= i; });
 }
 
 namespace {

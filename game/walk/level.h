@@ -1,7 +1,6 @@
 #pragma once
-// What the walk's level pieces share: the assets they name, and the two passes over the
-// whole level that a lost life makes (the restore from the checkpoint file and the shift
-// that lifts the world back into view on the next step).
+// What the walk's level pieces share: the assets they name, and the restore's pass over
+// the whole level after a lost life.
 namespace game {
 
 // Sprites the pieces draw or collide with.
@@ -30,9 +29,5 @@ inline constexpr double kTerrainDepth = 450;
 /// scroll distance `d` of the save; items taken after the save (`time_preso` above
 /// `chk_session_time`) come back to their start x; falling platforms are re-armed.
 void level_restore(double d, double chk_session_time);
-
-/// The respawn shift's pass over the level: every terrain block, falling platform,
-/// item, checkpoint flag and extra life moves up by `i` pixels.
-void level_shift(double i);
 
 }  // namespace game

@@ -194,10 +194,6 @@ TEST_F(Falling, TheRestoreReArmsAndPlacesEveryPlatformWithTheTerrain) {
   EXPECT_TRUE(p.solid);
   EXPECT_DOUBLE_EQ(waiting.y, 612);
   EXPECT_DOUBLE_EQ(waiting.cadi, 0);
-  // The shift that follows lifts the platforms with the rest of the level.
-  level_shift(100);
-  EXPECT_DOUBLE_EQ(p.y, 412);
-  EXPECT_DOUBLE_EQ(waiting.y, 512);
 }
 
 TEST_F(Falling, APendingFallSurvivesTheRestore) {
@@ -225,6 +221,26 @@ TEST_F(Falling, DrawsTheMiddleGrassPieceAtItsOwnSizeInEveryState) {
     EXPECT_DOUBLE_EQ(drawn[0].xscale, 1);
   }
   EXPECT_DOUBLE_EQ(p.cadi, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Falling, TheCheckpointRestoreTakesThePlatformsBackWithTheTerrain) {
+  CadeObj& p = setup(1032, 499);
+  SolidObj& ground = block(1300, 600, 4, 1);
+  pl->yspan = 25;
+  walk_save_checkpoint(*pl);
+  drop(p);
+  for (int k = 0; k < 60; ++k) step_with_sea(530);
+  ground.y = 900;
+  walk_restore_checkpoint(*pl);
+  EXPECT_DOUBLE_EQ(ground.y, 625);
+  EXPECT_DOUBLE_EQ(p.y, 525);  // beside the terrain as it stood at the save
+  EXPECT_DOUBLE_EQ(p.cadi, 0);
+  EXPECT_DOUBLE_EQ(p.contact, 0);
+  EXPECT_TRUE(p.solid);
 }
 
 }  // namespace

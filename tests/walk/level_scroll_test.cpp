@@ -40,7 +40,7 @@ TEST_F(LevelScroll, EveryPieceMovesWithTheScrollAndStopsWhilePaused) {
   }
 }
 
-TEST_F(LevelScroll, RestoreAndShiftPlaceEveryPieceFromItsStart) {
+TEST_F(LevelScroll, TheRestorePlacesEveryPieceFromItsStart) {
   player(1000, -2000);
   sea(1088);
   SolidObj& b = block(100, 200, 3, 1);
@@ -55,12 +55,6 @@ TEST_F(LevelScroll, RestoreAndShiftPlaceEveryPieceFromItsStart) {
   EXPECT_DOUBLE_EQ(i.y, 407);
   EXPECT_DOUBLE_EQ(f.y, 507);
   EXPECT_DOUBLE_EQ(v.y, 607);
-  level_shift(50);
-  EXPECT_DOUBLE_EQ(b.y, 157);
-  EXPECT_DOUBLE_EQ(c.y, 257);
-  EXPECT_DOUBLE_EQ(i.y, 357);
-  EXPECT_DOUBLE_EQ(f.y, 457);
-  EXPECT_DOUBLE_EQ(v.y, 557);
 }
 
 }  // namespace
