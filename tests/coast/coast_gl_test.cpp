@@ -116,6 +116,13 @@ TEST_F(CoastGlTest, CardsShowWhiteWithATransparentRuleAndTheFundFlashesRed) {
   EXPECT_TRUE(near(canvas(50, 160), {255, 255, 255}, 3));
   // The year bar's grey track in the middle of the bar, at (335, 20).
   EXPECT_TRUE(near(canvas(335 + 1300, 20 + 65), {147, 147, 147}, 6));
+  // In 2065 the violet fill ends at bar x 695 and the white cursor spans 688 to 696.
+  ctrl->_current_year = 2065;
+  step();
+  auto violetish = [](const Px& p) { return p[2] > p[0] + 40 && p[2] > p[1] + 40; };
+  EXPECT_TRUE(violetish(canvas(335 + 600, 85)));
+  EXPECT_TRUE(near(canvas(335 + 692, 85), {255, 255, 255}, 6));
+  EXPECT_TRUE(near(canvas(335 + 720, 85), {147, 147, 147}, 6));
   // While it flashes the fund card is red at the flash's opacity.
   ctrl->serve_soldi = 1;
   ctrl->alarm[5] = 75;

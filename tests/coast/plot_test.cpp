@@ -172,6 +172,64 @@ TEST_F(PlotTest, ApprovedBuildingIsOfferedItsDemolitionAtOnceAndRisesAsItGainsWe
   EXPECT_TRUE(drawn("500t (Weight)"));
 }
 
+TEST_F(PlotTest, HoverCardTellsTaxConditionAndWeight) {
+  struct Case {
+    const char* stato;
+    const char* type;
+    const char* first;  // "" for no first line
+    int first_colour;
+    const char* second;
+  };
+  const Case cases[] = {
+      {"costruita", "build", "2C/year (Tax profit)", 0, "150t (Weight)"},
+      {"progetto", "build", "2C/year (Tax profit)", 0, "150t (Weight)"},
+      {"abusiva", "build", "Abusive!", 255, "150t (Weight)"},
+      {"inagibile", "build", "Unusable!", 128, "150t (Weight)"},
+      {"costruita", "tree", "-20kg of CO2/year", 0, "10t (Weight)"},
+      {"abusiva", "tree", "-20kg of CO2/year", 0, "10t (Weight)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.stato) + " " + c.type);
+    Terreno& p = standing(3, c.stato, c.type);
+    p.forza_extra = 12;
+    hover(p);
+    step();
+    const mv::DrawRecord* first = text_record(c.first);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->colour, c.first_colour);
+    EXPECT_DOUBLE_EQ(first->x, p.x + 172);
+    EXPECT_DOUBLE_EQ(first->y, p.y - 115);
+    EXPECT_EQ(first->halign, mv::fa_center);
+    const mv::DrawRecord* second = text_record(c.second);
+    ASSERT_NE(second, nullptr);
+    EXPECT_DOUBLE_EQ(second->y, p.y - 85);
+    EXPECT_TRUE(drawn(mv::string(p.max_peso) + "t (Max)"));
+    // The alert sign stands over illegal and unusable buildings only.
+    bool alert = false;
+    for (const auto& r : records())
+      if (r.kind == mv::DrawRecord::Kind::sprite && r.sprite == game::spr_alert) alert = true;
+    EXPECT_EQ(alert, std::string(c.type) == "build" &&
+                         (std::string(c.stato) == "abusiva" || std::string(c.stato) == "inagibile"));
+  }
+  // A free plot shows only its capacity; a waiting project not hovered shows its badge.
+  Terreno& p = bare_plot(3, 1700);
+  p.forza_extra = 12;
+  hover(p);
+  step();
+  EXPECT_TRUE(drawn(mv::string(p.max_peso) + "t (Max)"));
+  EXPECT_FALSE(drawn_containing("(Weight)"));
+  Terreno& q = standing(3, "progetto", "build");
+  unhover();
+  step();
+  EXPECT_FALSE(drawn_containing("(Weight)"));
+  int badges = 0;
+  for (const auto& r : records())
+    if (r.kind == mv::DrawRecord::Kind::sprite && r.sprite == game::spr_notice &&
+        r.x == q.x + 172)
+      ++badges;
+  EXPECT_EQ(badges, 1);
+}
+
 TEST_F(PlotTest, DemolitionRemovesTheSpriteTopDownAndLeavesPartOfTheLoad) {
   Terreno& p = standing(3, "costruita", "build");
   p.build = mv::asset_get_index("building24");  // 960 x 1100

@@ -267,6 +267,14 @@ class CoastClickTest : public wtest::WidgetsTest {
     enter(rm_coast);
     c = &mv::create_on_layer<CtrlCostruzioni>(0, 0, "Instances");
     plot = &mv::create_on_layer<Terreno>(500, 700, "Instances");
+    // A plain free plot, whatever its create handler drew: no load that could sink it
+    // under a following button, no tree, no random event.
+    plot->stato = "libero";
+    plot->type = "build";
+    plot->build = -4;
+    plot->peso_costruzione = 0;
+    plot->albero = 0;
+    plot->alarm[0] = -1;
   }
   Tasto& plot_button(const char* text) {
     Tasto& b = button(text, 400, 450, "Interface");
