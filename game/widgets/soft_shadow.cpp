@@ -12,25 +12,23 @@ using namespace mv;
 
 namespace game {
 
-namespace {
-
-// The 36 copies in the order they were always drawn.
-template <class F>
-void each_offset(const ShadowLook& look, F&& f) {
-  for (int a = 0; a < 360; a += 10) f(lengthdir_x(look.radius, a) + look.dx, lengthdir_y(look.radius, a) + look.dy);
+std::vector<ShadowOffset> shadow_offsets(const ShadowLook& look) {
+  std::vector<ShadowOffset> v;
+  v.reserve(36);
+  for (int a = 0; a < 360; a += 10)
+    v.push_back({lengthdir_x(look.radius, a) + look.dx, lengthdir_y(look.radius, a) + look.dy});
+  return v;
 }
-
-}  // namespace
 
 void SoftShadow::draw_black(double x, double y, const ShadowArea& area, const ShadowLook& look,
                             std::initializer_list<double> key, const Copy& copy) {
-  draw(false, x, y, area, look, key, copy);
+  draw_copies(false, x, y, area, shadow_offsets(look), look.alpha, key, copy);
 }
 
 void SoftShadow::draw_in_colour(double x, double y, const ShadowArea& area,
                                 const ShadowLook& look, std::initializer_list<double> key,
                                 const Copy& copy) {
-  draw(true, x, y, area, look, key, copy);
+  draw_copies(true, x, y, area, shadow_offsets(look), look.alpha, key, copy);
 }
 
 void SoftShadow::invalidate() { key_.clear(); }
@@ -41,25 +39,32 @@ void SoftShadow::free() {
   key_.clear();
 }
 
-void SoftShadow::draw(bool white, double x, double y, const ShadowArea& area,
-                      const ShadowLook& look, std::initializer_list<double> key,
-                      const Copy& copy) {
+void SoftShadow::draw_copies(bool white, double x, double y, const ShadowArea& area,
+                             const std::vector<ShadowOffset>& offsets, double alpha_each,
+                             std::initializer_list<double> key, const Copy& copy) {
+  if (offsets.empty()) return;
   const int col = white ? c_white : c_black;
   const int tint = white ? draw_get_colour() : c_white;
-  const double alpha = std::clamp(look.alpha, 0.0, 1.0);
+  const double alpha = std::clamp(alpha_each, 0.0, 1.0);
 
-  // The picture's top-left on whole pixels, one pixel of margin round every copy.
-  const double reach = std::abs(look.radius);
-  const double x0 = std::floor(x + std::min(area.left, area.right) - reach + look.dx) - 1;
-  const double y0 = std::floor(y + std::min(area.top, area.bottom) - reach + look.dy) - 1;
-  const double x1 = std::ceil(x + std::max(area.left, area.right) + reach + look.dx) + 1;
-  const double y1 = std::ceil(y + std::max(area.top, area.bottom) + reach + look.dy) + 1;
+  // The picture's top-left on whole pixels, with a pixel of margin round every copy.
+  double lo_x = offsets[0].dx, hi_x = lo_x, lo_y = offsets[0].dy, hi_y = lo_y;
+  for (const ShadowOffset& o : offsets) {
+    lo_x = std::min(lo_x, o.dx);
+    hi_x = std::max(hi_x, o.dx);
+    lo_y = std::min(lo_y, o.dy);
+    hi_y = std::max(hi_y, o.dy);
+  }
+  const double x0 = std::floor(x + std::min(area.left, area.right) + lo_x) - 1;
+  const double y0 = std::floor(y + std::min(area.top, area.bottom) + lo_y) - 1;
+  const double x1 = std::ceil(x + std::max(area.left, area.right) + hi_x) + 1;
+  const double y1 = std::ceil(y + std::max(area.top, area.bottom) + hi_y) + 1;
   const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
-  // Where the copies' reference point lies inside the picture.
+  // Where the copies' reference point lies inside the picture: it changes only with the
+  // fractional part of (x, y).
   const double ox = x - x0, oy = y - y0;
 
-  std::vector<double> want{white ? 1.0 : 0.0, ox, oy, double(w), double(h), look.radius,
-                           look.dx, look.dy, alpha};
+  std::vector<double> want{white ? 1.0 : 0.0, ox, oy, double(w), double(h), alpha};
   want.insert(want.end(), key.begin(), key.end());
 
   const int old_col = draw_get_colour();
@@ -67,7 +72,7 @@ void SoftShadow::draw(bool white, double x, double y, const ShadowArea& area,
   // Without a rasterising renderer the copies are drawn one by one, so that what is
   // recorded is what the shadow is made of, not a picture of it.
   const bool cached = gfx::drawing();
-  if (cached && (!surface_exists(surf_) || want != key_)) {
+  if (cached && (!surface_exists(surf_) || want != key_ || offsets != offsets_)) {
     if (!surface_exists(surf_) || surface_get_width(surf_) != w ||
         surface_get_height(surf_) != h) {
       surface_free(surf_);
@@ -80,25 +85,26 @@ void SoftShadow::draw(bool white, double x, double y, const ShadowArea& area,
       surface_set_target(surf_);
       draw_clear_alpha(col, 0);
       gpu_set_blendmode(bm_normal);
-      each_offset(look, [&](double dx, double dy) {
+      for (const ShadowOffset& o : offsets) {
         draw_set_colour(col);
         draw_set_alpha(alpha);
-        copy(ox + dx, oy + dy, col, alpha);
-      });
+        copy(ox + o.dx, oy + o.dy, col, alpha);
+      }
       surface_reset_target();
       gpu_set_blendmode(old_blend);
       key_ = std::move(want);
+      offsets_ = offsets;
       ++compositions_;
     }
   }
   if (!cached || surf_ == -4) {
     // No picture (no renderer, or too large to make): the copies one by one.
     const int each = white ? tint : c_black;
-    each_offset(look, [&](double dx, double dy) {
+    for (const ShadowOffset& o : offsets) {
       draw_set_colour(each);
       draw_set_alpha(alpha);
-      copy(x + dx, y + dy, each, alpha);
-    });
+      copy(x + o.dx, y + o.dy, each, alpha);
+    }
   }
   draw_set_colour(old_col);
   draw_set_alpha(old_alpha);

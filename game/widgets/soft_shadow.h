@@ -11,7 +11,9 @@
 // - shapes drawn in the colour in force: the copies are drawn in white into a surface
 //   cleared to transparent white; the picture is drawn tinted with the colour in force.
 // The picture is placed on whole pixels with a margin and the copies keep their fractional
-// offsets inside it, so sampling and edges fall exactly where the copies would.
+// offsets inside it, so sampling and edges fall exactly where the copies would. The
+// picture is the exact result of the copies; drawn one by one they are rounded to whole
+// levels at every blend and drift from it by up to about a dozen levels.
 //
 // The picture is composed again when what it was composed for changes: the key the caller
 // gives (for a surface: its id and size), the fractional part of the position, the look,
@@ -35,6 +37,15 @@ struct ShadowLook {
 struct ShadowArea {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
+
+/// Where one copy lies relative to the shadowed thing.
+struct ShadowOffset {
+  double dx = 0, dy = 0;
+  bool operator==(const ShadowOffset&) const = default;
+};
+
+/// The 36 offsets of a look, in the order they are drawn (a = 0, 10, ..., 350).
+std::vector<ShadowOffset> shadow_offsets(const ShadowLook& look);
 
 class SoftShadow {
  public:
@@ -60,11 +71,15 @@ class SoftShadow {
   int compositions() const { return compositions_; }
 
  private:
-  void draw(bool white, double x, double y, const ShadowArea& area, const ShadowLook& look,
-            std::initializer_list<double> key, const Copy& copy);
+  // The copies, all at opacity `alpha`, at `offsets` from (x, y) in that order: black
+  // ones (`in_colour` false) or of a shape drawn in the colour in force.
+  void draw_copies(bool in_colour, double x, double y, const ShadowArea& area,
+                   const std::vector<ShadowOffset>& offsets, double alpha,
+                   std::initializer_list<double> key, const Copy& copy);
 
   int surf_ = -4;
   std::vector<double> key_;  // what the picture was composed for
+  std::vector<ShadowOffset> offsets_;
   int compositions_ = 0;
 };
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "flow_fixture.h"
 #include "gfx/backend.h"
@@ -164,4 +166,61 @@ TEST_F(BoardGlTest, EachLevelLabelIsCentredOverItsOwnColumn) {
       }
   ASSERT_GE(right, 0) << "no label found";
   EXPECT_NEAR((left + right) / 2.0, 1694.1, 3);
+}
+
+// The board's soft shadows are pictures composed once: again when the year changes (the
+// year bar is drawn anew), when the current player changes (the place panel), and when
+// the renderer restarted and every surface was lost, after which the screen shows the
+// same shadow as before.
+TEST_F(BoardGlTest, ShadowPicturesAreComposedAgainWhenTheirPanelChangesOrIsLost) {
+  Ctrl& c = board_shown();
+  auto counts = [&] {
+    return std::array<int, 4>{c.bar_shadow.compositions(), c.location_shadow.compositions(),
+                              c.badge_shadow.compositions(), c.corner_shadow.compositions()};
+  };
+  // The strip under the year bar (1375 x 150 at (200, 20)), where only its shadow lies.
+  auto strip = [&] {
+    std::vector<uint8_t> px(900 * 8 * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, 250, 170, 900, 8, px.data()));
+    return px;
+  };
+  const auto start = counts();
+  for (int n : start) EXPECT_GE(n, 1);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::array<int, 4> again;  // year bar, place panel, badge, corner icon
+  };
+  const Step changes[] = {
+      {"nothing", [] {}, {0, 0, 0, 0}},
+      {"the year", [&] { c._current_year = 2031; }, {1, 0, 0, 0}},
+      {"the current player", [&] { c.current_player = 2; }, {0, 1, 0, 0}},
+      {"the place panel freed", [&] { mv::surface_free(c.location_surf); }, {0, 1, 0, 0}},
+  };
+  for (const Step& s : changes) {
+    const auto before = counts();
+    s.change();
+    step();
+    const auto after = counts();
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(after[k] - before[k], s.again[k]) << s.what << ", shadow " << k;
+  }
+  const auto shown = strip();
+  const auto before = counts();
+  mv::gfx::gl_stop_offscreen();
+  std::string err;
+  ASSERT_TRUE(mv::gfx::gl_start_offscreen(err)) << err;
+  step();
+  const auto after = counts();
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(after[k] - before[k], 1) << "lost renderer, shadow " << k;
+  const auto again = strip();
+  int most = 0, darkest = 255;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    most = std::max(most, std::abs(int(shown[i]) - int(again[i])));
+    if (i % 4 == 0) darkest = std::min<int>(darkest, again[i]);
+  }
+  EXPECT_LE(most, 2) << "the shadow under the year bar after the restart";
+  // The first rows under the bar are covered by about half of the copies.
+  Px bare = canvas(700, 185);
+  EXPECT_LT(darkest, bare[0] - 40) << "a shadow under the year bar at all";
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/maths.h"
 #include "engine/value.h"
 #include "flow_fixture.h"
 #include "platform/input.h"
@@ -478,4 +479,33 @@ TEST_F(FlowTest, BoardDrawingShowsYearPlaceAndLevels) {
   EXPECT_TRUE(has("Javelin"));
   EXPECT_DOUBLE_EQ(c.current_lv_mare, 12.5);
   EXPECT_DOUBLE_EQ(c.year_ctrl_update, 2033.5);
+}
+
+// Without a rasterising renderer a soft shadow is drawn as its 36 copies, so the record of
+// a frame shows what the shadow is made of: each copy at its direction's offset, in black
+// at its opacity.
+TEST_F(FlowTest, HeadlessShadowsAreRecordedAsTheirCopies) {
+  Ctrl& c = enter_board();
+  step();
+  struct Case {
+    const char* name;
+    int surface;
+    double x, y, radius, down, alpha;
+  };
+  const Case cases[] = {
+      {"year bar", c.bar_surf, 200, 20, 4, 2, 0.02},
+      {"place panel", c.location_surf, 1557 - c.w, 940, 3, 1, 0.05},
+  };
+  for (const Case& k : cases) {
+    std::vector<const mv::DrawRecord*> copies;
+    for (const mv::DrawRecord& r : mv::draw_records())
+      if (r.kind == mv::DrawRecord::Kind::surface && r.sprite == k.surface && r.colour == mv::c_black)
+        copies.push_back(&r);
+    ASSERT_EQ(copies.size(), 36u) << k.name;
+    for (int i = 0; i < 36; ++i) {
+      EXPECT_NEAR(copies[i]->x, k.x + mv::lengthdir_x(k.radius, i * 10), 1e-9) << k.name << " " << i;
+      EXPECT_NEAR(copies[i]->y, k.y + mv::lengthdir_y(k.radius, i * 10) + k.down, 1e-9) << k.name << " " << i;
+      EXPECT_NEAR(copies[i]->alpha, k.alpha, 1e-9) << k.name;
+    }
+  }
 }
