@@ -77,6 +77,9 @@ TEST_F(FactoryScreen, TheSeaLineAndTheWaveStrip) {
   EXPECT_GT(sea[2], soil[2] + 90);
   EXPECT_GT(sea[1], soil[1] + 40);
   EXPECT_LT(std::abs(sea[0] - soil[0] / 2), 20);  // half of the soil's red, no red of the sea's
+  // The sky is the backdrop's, not the room's plain background colour (232, 242, 242).
+  const Px sky = canvas(600, 300);
+  EXPECT_FALSE(near(sky, {232, 242, 242}, 3)) << "the backdrop is covered";
   // The grass above stays green.
   const Px grass = canvas(1100, 900);
   EXPECT_GT(grass[1], grass[2] + 60);
