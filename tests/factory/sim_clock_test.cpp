@@ -92,6 +92,36 @@ TEST_F(FactoryClock, AnOpenPopUpHoldsTheMonths) {
   EXPECT_EQ(f.mese, 6);
 }
 
+// A question opened before the intro holds the month clock but not the intro, which still
+// opens at step 30; the intro's last close starts the clock in any case.
+TEST_F(FactoryClock, AQuestionBeforeTheIntroHoldsOnlyTheMonths) {
+  CtrlFabbrica& f = enter();
+  step(10);
+  g().pausa = 1;
+  PopUp& q = mv::create_on_layer<PopUp>(f.x, f.y, "oltre_sopra");
+  q.testo = "Are you sure to hire Jack?";
+  q.fabbrica = 1;
+  q.tasto_ok_da_creare = 0;
+  q.yes_no_da_creare = 1;
+  step(19);
+  EXPECT_EQ(f.alarm[2], 20);  // held since step 10
+  EXPECT_EQ(popups().size(), 1u);
+  step();
+  ASSERT_EQ(popups().size(), 2u);
+  EXPECT_EQ(popups()[1]->testo, t::kFactoryWelcome);
+  EXPECT_EQ(f.alarm[2], 20);
+  ASSERT_TRUE(step_until(
+      [&] {
+        if (g().testo_popup == t::kFactoryGoodLuck && !buttons("Ok").empty()) return true;
+        if (!buttons("Ok").empty()) press_ok();
+        return false;
+      },
+      400));
+  ASSERT_TRUE(press_ok());
+  EXPECT_EQ(f.alarm[2], 60);
+  EXPECT_EQ(g().pausa, 0);
+}
+
 // A notice opened by the thirteenth month holds the armed year end until it is closed.
 TEST_F(FactoryClock, ANoticeOfTheThirteenthMonthHoldsTheYearEnd) {
   CtrlFabbrica& f = enter();
