@@ -290,3 +290,52 @@ TEST_F(ControllerTest, OnTheDesktopADragSetsTheVelocityButNeverMovesTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole coast game left to itself: the tutorial read through its "Ok" buttons, 70
+// years of random events, sinking and flooding, then the end text with the share of
+// submerged plots and the way back to the board.
+TEST_F(ControllerTest, WholeGameLeftToItselfEndsIn2100WithTheSubmergedShare) {
+  enter();
+  mouse_gui(1024, 1100);
+  const std::string_view chain[] = {game::texts::kMayorWelcome, game::texts::kCoastAdminister,
+                                    game::texts::kCoastSeaLevel, game::texts::kCoastIllegal,
+                                    game::texts::kCoastGoodLuck};
+  for (std::string_view text : chain) {
+    ASSERT_TRUE(step_until([&] { return button("Ok") != nullptr; }, 100)) << text;
+    ASSERT_EQ(first<game::PopUp>()->testo, text);
+    step(2);
+    game::Tasto& ok = *button("Ok");
+    click_room(ok.x + ok.image_xscale / 2, ok.y + ok.image_yscale / 2);
+    step();
+    EXPECT_EQ(count(game::pop_up), 0) << text;
+  }
+  EXPECT_EQ(g().pausa, 0);
+  mouse_gui(1024, 1100);
+  const double sea_at_start = ctrl->water_level;
+  long steps = 0;
+  ASSERT_TRUE(step_until([&] { return ++steps, count(game::pop_up) > 0; }, 70 * 240 + 10));
+  // 16,800 unpaused steps, the step that closed the tutorial's last text being the first
+  // (the check that sees the end text comes after 16,799 more).
+  EXPECT_EQ(steps, 70 * 240);
+  EXPECT_EQ(ctrl->_current_year, 2100);
+  // The result is the share of the plots the sea has taken, scaled to 50.
+  int submerged = 0;
+  for (Terreno* p : plots()) submerged += p->sommerso == 1;
+  EXPECT_EQ(ctrl->terreni_sommersi, submerged);
+  EXPECT_EQ(g().challenge, 1);
+  EXPECT_EQ(g().challenge_result, mv::round(submerged / 23.0 * 50));
+  EXPECT_NE(first<game::PopUp>()->testo.find("risen by " + mv::string(g().challenge_result) + "%"),
+            std::string::npos);
+  // The sea rose by at most 0.01 a frame, less with trees.
+  EXPECT_GT(ctrl->water_level - sea_at_start, 0);
+  EXPECT_LE(ctrl->water_level - sea_at_start, 0.01 * steps + 1e-6);
+  ASSERT_TRUE(step_until([&] { return button("Ok") != nullptr; }, 100));
+  step(2);
+  game::Tasto& ok = *button("Ok");
+  click_room(ok.x + ok.image_xscale / 2, ok.y + ok.image_yscale / 2);
+  EXPECT_TRUE(step_until([&] { return room() == game::rm_game; }, 200));
+}
+
+}  // namespace
