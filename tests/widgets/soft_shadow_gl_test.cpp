@@ -333,4 +333,24 @@ TEST_F(SoftShadowLook, PictureIsComposedAgainOnlyWhenWhatItShowsChanges) {
   surface_free(other);
 }
 
+// A shadow too large for a picture of its own is drawn as its copies, one by one.
+TEST_F(SoftShadowLook, ShadowTooLargeForAPictureIsDrawnCopyByCopy) {
+  const int wide = surface_create(8190, 40);
+  ASSERT_TRUE(surface_exists(wide));
+  SoftShadow cache;
+  frame([&] {
+    surface_set_target(wide);
+    draw_clear_alpha(c_white, 1);
+    surface_reset_target();
+    draw_clear(c_white);
+    game::draw_surface_soft_shadow(cache, wide, -100, 300);
+  });
+  EXPECT_EQ(cache.picture(), -4);
+  EXPECT_EQ(cache.compositions(), 0);
+  // Inside, all 36 copies at 0.02 over white: 255 x 0.98^36, about 124.
+  EXPECT_TRUE(mvtest::near(canvas(500, 320), {124, 124, 124, 255}, 4));
+  EXPECT_TRUE(mvtest::near(canvas(500, 380), {255, 255, 255, 255}, 1));
+  surface_free(wide);
+}
+
 }  // namespace
