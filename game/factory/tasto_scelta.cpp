@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "audio/audio.h"
 #include "engine/maths.h"
