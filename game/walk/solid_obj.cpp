@@ -1,5 +1,7 @@
 #include "game/walk/solid_obj.h"
 
+#include <algorithm>
+
 #include "engine/collision.h"
 #include "engine/runtime.h"
 #include "engine/value.h"
@@ -24,6 +26,18 @@ bool block_at(double px, double py) {
   return collision_point(px, py, solid_obj, false, true) != noone;
 }
 
+/// True when nothing drawn for a block from `top` to `bottom` can reach the view: the
+/// level is many screens tall and only a few of its blocks are in sight at a time.
+bool out_of_sight(double top, double bottom) {
+  double view_top = 0, view_bottom = room_height();
+  if (view_enabled() && view_visible(0)) {
+    const int cam = view_camera(0);
+    view_top = camera_get_view_y(cam);
+    view_bottom = view_top + camera_get_view_height(cam);
+  }
+  return bottom < view_top || top > view_bottom;
+}
+
 }  // namespace
 
 void SolidObj::on_create() {
@@ -40,6 +54,8 @@ void SolidObj::on_draw() {
   if (!num_eq(grass, 1)) return;
   const double w = 64 * image_xscale;
   const double h = 64 * image_yscale;
+  // The pieces reach from 16 px above the top to 16 px below a column's foot.
+  if (out_of_sight(y - 16, y + std::max(h, 64.0) + 96)) return;
   if (num_gt(image_xscale, 1)) {  // a wide block: a strip along its top
     draw_sprite(spr_grass, block_at(x, y - 1) ? grass_left_covered : grass_left, x, y - 16);
     for (double c = 64; c < w - 64; c += 64) {

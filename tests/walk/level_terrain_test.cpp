@@ -116,3 +116,17 @@ TEST_F(Terrain, TheStripFollowsTheNeighboursAsTheyMove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Terrain, ABlockFarOutOfTheViewDrawsNothing) {
+  // The level is many screens tall: only blocks whose pieces can reach the view draw.
+  block(1000, -700, 3, 1);
+  SolidObj& edge = block(1000, -60, 3, 1);  // its strip hangs into the view's top
+  steps(1);
+  auto drawn = grass_drawn();
+  ASSERT_EQ(drawn.size(), 3u);
+  for (const Piece& p : drawn) EXPECT_DOUBLE_EQ(p.y, edge.y - 16);
+}
+
+}  // namespace
