@@ -472,7 +472,7 @@ void tail(PlatformPlayer& p) {
 }  // namespace
 
 void PlatformPlayer::on_step() {
-  if (os_type() == os_windows || os_type() == os_macosx) {
+  if (desktop()) {
     if (num_eq(globals().pausa, 0)) movement(*this, false);
   } else {
     platform_mobile();
