@@ -150,7 +150,7 @@ bool line_key(const text::Font* f, const text::Line& line, std::string& key) {
   return true;
 }
 
-// A free (w x h) place on page `pi`, first fit over its shelves; false when it is full.
+// A free (w x h) place on a page, first fit over its shelves; false when it is full.
 bool page_fit(AtlasPage& p, int side, int w, int h, int& x, int& y) {
   for (Shelf& s : p.shelves) {
     // A shelf takes lines no taller than it and not much shorter.
