@@ -236,7 +236,14 @@ void Terreno::on_alarm(int n) {
 void Terreno::compose(int w, int h, int cut) {
   // A name without a sprite in the data file gives no size: there is nothing to compose.
   if (w <= 0 || h <= 0) return;
+  // Composing again what the surface already holds would draw the sprite over itself and
+  // cut the same rows: only its half-transparent edges would grow more opaque.
+  const std::array<double, 5> key{static_cast<double>(build), static_cast<double>(cut),
+                                  cut == 0 ? build_time : scale, static_cast<double>(w),
+                                  static_cast<double>(h)};
+  if (surface_exists(build_surf) && key == composed_) return;
   if (!surface_exists(build_surf)) build_surf = surface_create(w, h);
+  composed_ = key;
   surface_set_target(build_surf);
   draw_sprite(build, 0, 0, 0);
   gpu_set_blendmode(bm_subtract);

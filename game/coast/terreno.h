@@ -82,6 +82,9 @@ class Terreno : public mv::Instance {
  private:
   void find_neighbours();
   void compose(int w, int h, int cut);
+  // What the composition surface last received: the sprite, the cut and its extent. The
+  // same composition again would change only the soft edges, so it is skipped.
+  std::array<double, 5> composed_{-1, -1, -1, -1, -1};
   void draw_building_sprite();
   void draw_labels();
 };

@@ -101,6 +101,37 @@ TEST_F(CoastGlTest, PlotGroundBandAndSlopeShowTheSeaState) {
   EXPECT_TRUE(near(at(right - 2, ground + 60 + 25 - 40), {192, 128, 0}, 6));
 }
 
+TEST_F(CoastGlTest, BuildingStandsOnItsPlotAndIsRemovedFromTheTopDown) {
+  enter();
+  step();
+  const double ground = sea() - 300;
+  level_coast(ground);
+  Terreno& p = *plots()[2];
+  p.stato = "costruita";
+  p.build = mv::asset_get_index("building29");  // 520 x 420 at 0.5: 260 x 210 on the plot
+  p.scale = 0.5;
+  p.peso_costruzione = 150;
+  p.build_time = 0;
+  step(3);
+  shot();
+  const double vy = mv::camera_get_view_y(mv::view_camera(0));
+  // Sprite pixel (100, y) lies at (centre - 130 + 50, ground - 210 + y / 2): the hut's wall.
+  auto wall_at = [&](double sprite_y) {
+    return canvas(static_cast<int>(p.x + 172 - 80), static_cast<int>(ground - 210 + sprite_y / 2 - vy));
+  };
+  const Px wall{242, 198, 160};
+  EXPECT_TRUE(near(wall_at(300), wall, 6));
+  EXPECT_TRUE(near(wall_at(400), wall, 6));
+  // Demolished: 30 rows a frame vanish from the top.
+  p.stato = "libero";
+  ASSERT_TRUE(step_until([&] { return p.build_time >= 360; }, 20));  // 330 rows cut in the last frame
+  EXPECT_FALSE(near(wall_at(300), wall, 30));
+  EXPECT_TRUE(near(wall_at(400), wall, 6));
+  step(4);
+  EXPECT_EQ(p.build, -4);
+  EXPECT_FALSE(near(wall_at(400), wall, 30));
+}
+
 TEST_F(CoastGlTest, CardsShowWhiteWithATransparentRuleAndTheFundFlashesRed) {
   enter_running();
   step();
