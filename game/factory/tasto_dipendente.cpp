@@ -42,10 +42,8 @@ bool is_row(const TastoDipendente& d) {
   return d.color == kCandidateRowColour || d.color == employee_row_colour();
 }
 
-TastoDipendente& make_row(CtrlFabbrica& f, double i) {
-  TastoDipendente& d = create_on_layer<TastoDipendente>(1830, 350 + 80 * (i - 1), "Interface");
-  f.d = d.id;
-  return d;
+TastoDipendente& make_row(double i) {
+  return create_on_layer<TastoDipendente>(1830, 350 + 80 * (i - 1), "Interface");
 }
 
 TastoDipendente& make_sub_tab(CtrlFabbrica& f, double x, std::string_view text) {
@@ -65,35 +63,45 @@ void remove_staff_rows() {
   });
 }
 
-void make_employee_rows(CtrlFabbrica& f, double depth_drop, bool with_vehicle) {
-  for (f.i = 1; f.i <= f.n_dipendenti; f.i += 1) {
-    const StaffRow& r = array_at(f.dipendente, f.i);
-    TastoDipendente& d = make_row(f, f.i);
-    d.nome = array_at(r, 0.0).str();
-    d.talento = array_at(r, 1.0).num();
-    d.soddisfazione = array_at(r, 3.0).num();
-    d.distanza_casa = array_at(r, 2.0).num();
-    if (with_vehicle) d.veicolo = array_at(r, 5.0).num();
-    d.index = f.i;
-    d.depth -= depth_drop;
+void make_employee_rows(CtrlFabbrica& f, double depth_drop, bool with_vehicle, double& i, int& d) {
+  for (i = 1; i <= f.n_dipendenti; i += 1) {
+    const StaffRow& r = array_at(f.dipendente, i);
+    TastoDipendente& row = make_row(i);
+    d = row.id;
+    row.nome = array_at(r, 0.0).str();
+    row.talento = array_at(r, 1.0).num();
+    row.soddisfazione = array_at(r, 3.0).num();
+    row.distanza_casa = array_at(r, 2.0).num();
+    if (with_vehicle) row.veicolo = array_at(r, 5.0).num();
+    row.index = i;
+    row.depth -= depth_drop;
   }
 }
 
-void make_candidate_rows(CtrlFabbrica& f, double depth_drop) {
-  for (f.i = 1; f.i <= f.n_candidati; f.i += 1) {
-    const StaffRow& r = array_at(f.candidato, f.i);
-    TastoDipendente& d = make_row(f, f.i);
-    d.nome = array_at(r, 0.0).str();
-    d.talento = array_at(r, 1.0).num();
-    d.soddisfazione = array_at(r, 3.0).num();
-    d.distanza_casa = array_at(r, 2.0).num();
-    d.veicolo = array_at(r, 5.0).num();
-    d.eta = array_at(r, 4.0).num();
-    d.index = f.i;
-    d.color = kCandidateRowColour;
-    d.text = std::string(t::kHire);
-    d.depth -= depth_drop;
+void make_candidate_rows(CtrlFabbrica& f, double depth_drop, double& i, int& d) {
+  for (i = 1; i <= f.n_candidati; i += 1) {
+    const StaffRow& r = array_at(f.candidato, i);
+    TastoDipendente& row = make_row(i);
+    d = row.id;
+    row.nome = array_at(r, 0.0).str();
+    row.talento = array_at(r, 1.0).num();
+    row.soddisfazione = array_at(r, 3.0).num();
+    row.distanza_casa = array_at(r, 2.0).num();
+    row.veicolo = array_at(r, 5.0).num();
+    row.eta = array_at(r, 4.0).num();
+    row.index = i;
+    row.color = kCandidateRowColour;
+    row.text = std::string(t::kHire);
+    row.depth -= depth_drop;
   }
+}
+
+void make_employee_rows(CtrlFabbrica& f, double depth_drop, bool with_vehicle) {
+  make_employee_rows(f, depth_drop, with_vehicle, f.i, f.d);
+}
+
+void make_candidate_rows(CtrlFabbrica& f, double depth_drop) {
+  make_candidate_rows(f, depth_drop, f.i, f.d);
 }
 
 void make_staff_panel(CtrlFabbrica& f) {
@@ -137,16 +145,12 @@ void TastoDipendente::on_left_pressed() {
     if (text == kHireEmployees && f.n_dipendenti < kMaxStaff) {
       snd = audio_play_sound(snd_tab, 1, false);
       audio_sound_pitch(snd, 1.25);
-      make_candidate_rows(f, 50);
-      d = f.d;
-      i = f.i;
+      make_candidate_rows(f, 50, i, d);
     }
     if (text == kEmployeeList) {
       snd = audio_play_sound(snd_tab, 1, false);
       audio_sound_pitch(snd, 1.25);
-      make_employee_rows(f, 50);
-      d = f.d;
-      i = f.i;
+      make_employee_rows(f, 50, true, i, d);
     }
   }
   if (text == t::kDismiss) {

@@ -59,9 +59,14 @@ void make_staff_panel(CtrlFabbrica& f);
 /// Destroys every employee and candidate row; the white sub-tab buttons stay.
 void remove_staff_rows();
 /// One employee row per row of `dipendente` (1 to `n_dipendenti`); `with_vehicle` also
-/// copies the vehicle column.
+/// copies the vehicle column. Run in the controller's context: its `i` is the loop counter
+/// and its `d` the row made last.
 void make_employee_rows(CtrlFabbrica& f, double depth_drop, bool with_vehicle = true);
-/// One candidate row ("Hire", green) per row of `candidato` (1 to `n_candidati`).
+/// One candidate row ("Hire", green) per row of `candidato` (1 to `n_candidati`), in the
+/// controller's context as above.
 void make_candidate_rows(CtrlFabbrica& f, double depth_drop);
+/// The same, run in another instance's context, whose own counter and last row are given.
+void make_employee_rows(CtrlFabbrica& f, double depth_drop, bool with_vehicle, double& i, int& d);
+void make_candidate_rows(CtrlFabbrica& f, double depth_drop, double& i, int& d);
 
 }  // namespace game

@@ -164,8 +164,11 @@ TEST_F(FactoryTabs, SubTabsRebuildOnlyTheRows) {
     TastoDipendente* list = staff_widget("Employee list");
     TastoDipendente* hire = staff_widget("Hire employees");
     mv::audio_stop_all();
+    const int controller_last_row = f->d;
     press(*staff_widget(c.pressed));
     EXPECT_EQ(mv::audio_is_playing(9), c.sound);
+    // The press keeps its own loop counter and last row; the controller's stay.
+    EXPECT_EQ(f->d, controller_last_row);
     // The same two sub-tabs, the pressed one active.
     EXPECT_EQ(staff_widget("Employee list"), list);
     EXPECT_EQ(staff_widget("Hire employees"), hire);
@@ -173,6 +176,7 @@ TEST_F(FactoryTabs, SubTabsRebuildOnlyTheRows) {
     EXPECT_EQ((c.pressed == std::string("Employee list") ? hire : list)->select, 0);
     auto r = rows();
     ASSERT_EQ(r.size(), c.rows);
+    if (!r.empty()) EXPECT_EQ(staff_widget(c.pressed)->d, r.back()->id);
     const bool candidates = c.pressed == std::string("Hire employees");
     for (size_t k = 1; k <= r.size(); ++k) {
       const TastoDipendente& d = *r[k - 1];
