@@ -31,6 +31,12 @@ void SoftShadow::draw_in_colour(double x, double y, const ShadowArea& area,
   draw_copies(true, x, y, area, shadow_offsets(look), look.alpha, key, copy);
 }
 
+void SoftShadow::draw_in_colour(double x, double y, const ShadowArea& area,
+                                const std::vector<ShadowOffset>& offsets, double alpha,
+                                std::initializer_list<double> key, const Copy& copy) {
+  draw_copies(true, x, y, area, offsets, alpha, key, copy);
+}
+
 void SoftShadow::invalidate() { key_.clear(); }
 
 void SoftShadow::free() {

@@ -61,6 +61,12 @@ class SoftShadow {
   void draw_in_colour(double x, double y, const ShadowArea& area, const ShadowLook& look,
                       std::initializer_list<double> key, const Copy& copy);
 
+  /// Like draw_in_colour, for copies at any offsets from (x, y), each at opacity `alpha`
+  /// (an outline of several rings, say).
+  void draw_in_colour(double x, double y, const ShadowArea& area,
+                      const std::vector<ShadowOffset>& offsets, double alpha,
+                      std::initializer_list<double> key, const Copy& copy);
+
   /// The shadowed thing was redrawn in place: the next draw composes again.
   void invalidate();
   /// Releases the cached picture (a later draw makes it again).

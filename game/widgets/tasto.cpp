@@ -2,6 +2,10 @@
 // the avatar import in avatar_import.cpp.
 #include "game/widgets/tasto.h"
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/maths.h"
 #include "engine/runtime.h"
 #include "engine/strings.h"
@@ -41,10 +45,14 @@ void Tasto::on_destroy() {
   // still gets its full screen back.
   give_back_fullscreen();
   halo.free();
+  outline.free();
 }
 
 // Leaving a room ends the button without its destroy handler.
-void Tasto::on_room_end() { halo.free(); }
+void Tasto::on_room_end() {
+  halo.free();
+  outline.free();
+}
 
 void Tasto::on_mouse_enter() {
   if (image_blend == c_white) entered = 1;
@@ -122,11 +130,16 @@ void Tasto::on_draw() {
   }
   val = num_eq(entered, 1) ? 4 : 3;
 
-  // The caption's soft dark outline: faint copies on rings up to radius `val`.
+  // The caption's soft dark outline: faint copies on rings up to radius `val`, in the
+  // colour just set, composed into one picture.
   const double cx = x + image_xscale / 2, cy = y + image_yscale / 2;
+  std::vector<ShadowOffset> rings;
   for (double j = 0; j < val; j += 0.25)
-    for (int i = 0; i < 360; i += 10)
-      draw_text(cx - lengthdir_x(j, i), cy - lengthdir_y(j, i) + 4, text);
+    for (int i = 0; i < 360; i += 10) rings.push_back({-lengthdir_x(j, i), -lengthdir_y(j, i) + 4});
+  const double tw = string_width(text), th = string_height(text);
+  outline.draw_in_colour(cx, cy, {-tw / 2, -th / 2, tw / 2, th / 2}, rings, draw_get_alpha(),
+                         {val, tw, th, static_cast<double>(std::hash<std::string>{}(text) >> 11)},
+                         [&](double px, double py, int, double) { draw_text(px, py, text); });
 
   draw_set_alpha(image_alpha);
   draw_set_colour(c_white);

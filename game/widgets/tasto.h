@@ -41,6 +41,9 @@ class Tasto : public mv::Instance {
   int owner_popup = mv::noone;
   /// The box's soft shadow, composed once for its size, place and opacity.
   SoftShadow halo;
+  /// The caption's outline (hundreds of faint copies), composed once for its text, rings
+  /// and opacity.
+  SoftShadow outline;
 
   // Avatar import.
   std::string avatar_img;   // path chosen in the open-file dialog ("" when cancelled)

@@ -50,6 +50,9 @@ int max_difference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 // within that drift (kDrift); the copies are dark over a light background with colour
 // changing along both axes.
 constexpr int kExact = 4, kDrift = 14;
+// A button's caption outline is some 430 to 580 copies; drawn one by one, each rounded to
+// a whole level, they drift further from the exact composite than 36 copies do.
+constexpr int kOutlineDrift = 26;
 
 void background(int x, int y) {
   draw_set_alpha(1);
@@ -97,7 +100,8 @@ class SoftShadowLook : public mvtest::GlTest {
   /// the background, and the bare background below; checks the two agree within the
   /// rounding drift and that something shows at all.
   void expect_same_picture(const std::string& name, const std::function<void(double, double)>& reference,
-                           const std::function<void(double, double)>& cached, double x, double y) {
+                           const std::function<void(double, double)>& cached, double x, double y,
+                           int drift = kDrift) {
     frame([&] {
       draw_clear(c_white);
       background(kLeft, kTop);
@@ -112,7 +116,7 @@ class SoftShadowLook : public mvtest::GlTest {
     });
     const auto want = block(kLeft, kTop), got = block(kLeft + kShift, kTop),
                bare = block(kLeft, kTop + kDown);
-    EXPECT_LE(max_difference(got, want), kDrift) << name;
+    EXPECT_LE(max_difference(got, want), drift) << name;
     EXPECT_GE(max_difference(want, bare), 30) << name << ": no shadow to compare";
   }
   bool have_data_ = false;
@@ -290,7 +294,11 @@ TEST_F(SoftShadowLook, ButtonIsTheCopiesDrawnOneByOne) {
       b.entered = c.entered;
       b.on_draw();
     };
-    expect_same_picture(c.name, reference, button, 150.5, 250.25);
+    expect_same_picture(c.name, reference, button, 150.5, 250.25, kOutlineDrift);
+    // Standing still, the caption's outline is not composed again.
+    const int composed = b.outline.compositions();
+    frame([&] { button(150.5 + kShift, 250.25); });
+    EXPECT_EQ(b.outline.compositions(), composed) << c.name;
     instance_destroy(b.id);
   }
 }
