@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/assets.h"
@@ -114,6 +115,10 @@ struct LinePic {
 struct Atlas {
   std::vector<AtlasPage> pages;
   std::unordered_map<std::string, LinePic> lines;
+  // Lines drawn once without a picture. A line gets its picture when it is drawn again:
+  // a text that changes every frame would pay for a picture it never reuses, and push
+  // out the pictures of texts that stay.
+  std::unordered_set<std::string> seen;
   uint64_t clock = 0;
   TextCacheStats stats;
   std::vector<const LinePic*> run;  // the pictures of the lines being drawn
@@ -133,6 +138,7 @@ void atlas_forget(bool release) {
       if (p.tex) backend().texture_delete(p.tex);
   a.pages.clear();
   a.lines.clear();
+  a.seen.clear();
 }
 
 // The key of a line's picture: its font and every visible glyph with its pen position.
@@ -263,6 +269,11 @@ Place line_picture(const text::Font* f, const text::Line& line, const PageTex& p
   pic.h = by1 - by0;
   int sw = pic.w + 2, sh = pic.h + 2;  // with a pixel of transparent padding all round
   if (sw > cfg.side || sh > cfg.side) return Place::direct;
+  if (a.seen.erase(key) == 0) {
+    if (a.seen.size() >= 4096) a.seen.clear();
+    a.seen.insert(key);
+    return Place::direct;
+  }
   int pi = -1, x = 0, y = 0;
   for (size_t i = 0; i < a.pages.size() && pi < 0; ++i)
     if (page_fit(a.pages[i], cfg.side, sw, sh, x, y)) pi = static_cast<int>(i);

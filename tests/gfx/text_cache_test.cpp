@@ -57,9 +57,9 @@ class TextCache : public mvtest::GlTest {
     return worst;
   }
 
-  // Draws `scene` with glyph quads, then from the cache (twice: making the pictures and
-  // reusing them), and gives the largest difference of the region and the triangles
-  // each way drew.
+  // Draws `scene` with glyph quads, then with the cache on (three times: lines seen once,
+  // their pictures made, the pictures reused), and gives the largest difference of the
+  // region and the triangles each way drew.
   struct Compared {
     int max_diff = 0;
     int glyph_triangles = 0, cached_triangles = 0;
@@ -72,7 +72,7 @@ class TextCache : public mvtest::GlTest {
     std::vector<uint8_t> want = read(r);
     c.glyph_triangles = gfx_frame_stats().triangles;
     gfx::text_cache_configure(true);
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
       frame(scene);
       std::vector<uint8_t> got = read(r);
       c.max_diff = std::max(c.max_diff, max_diff(got, want));
@@ -208,26 +208,38 @@ TEST_F(TextCache, AFullAtlasEvictsAndRedrawsEarlyLinesCorrectly) {
   gfx::text_cache_configure(true, 2, 256);
   int made = gfx::text_cache_stats().pages_made;
   frame(early);
-  int evictions = gfx::text_cache_stats().evictions;
-  // A text that changes every frame, one frame after another.
-  for (int i = 0; i < 300; ++i)
+  frame(early);  // drawn again: now from its picture
+  gfx::TextCacheStats s = gfx::text_cache_stats();
+  EXPECT_EQ(s.lines, 1);
+  // A text that changes every frame never gets pictures it would not reuse.
+  for (int i = 0; i < 100; ++i)
     frame([i] {
       draw_set_font(kFont);
       draw_text(0, 400, "Year " + std::to_string(2000 + i));
-      draw_text(0, 450, "Level " + std::to_string(i * 7));
     });
-  gfx::TextCacheStats s = gfx::text_cache_stats();
-  EXPECT_GT(s.evictions, evictions);
-  EXPECT_LE(s.pages, 2);
-  EXPECT_LE(s.pages_made - made, 2);  // pages are reused, not made anew
-  // One frame drawing more lines than two pages hold.
-  frame([] {
-    draw_set_font(kFont);
-    for (int i = 0; i < 80; ++i) draw_text((i % 8) * 120, 200 + (i / 8) * 40, "L" + std::to_string(i));
-  });
-  frame(early);
-  std::vector<uint8_t> got = read(r);
-  EXPECT_LE(max_diff(got, want), 2);
+  EXPECT_EQ(gfx::text_cache_stats().lines_rendered, s.lines_rendered);
+  // Texts drawn twice in each frame, new every frame: the atlas fills and pages are reused.
+  for (int i = 0; i < 300; ++i)
+    frame([i] {
+      draw_set_font(kFont);
+      for (int k = 0; k < 2; ++k) draw_text(k * 500, 450, "Level " + std::to_string(i * 7));
+    });
+  gfx::TextCacheStats after = gfx::text_cache_stats();
+  EXPECT_GT(after.evictions, s.evictions);
+  EXPECT_LE(after.pages, 2);
+  EXPECT_LE(after.pages_made - made, 2);  // pages are reused, not made anew
+  // Frames drawing more lines than two pages hold.
+  for (int k = 0; k < 2; ++k)
+    frame([] {
+      draw_set_font(kFont);
+      for (int i = 0; i < 80; ++i) draw_text((i % 8) * 120, 200 + (i / 8) * 40, "L" + std::to_string(i));
+    });
+  // The early line is gone from the atlas; made again, it draws as before.
+  for (int k = 0; k < 3; ++k) {
+    frame(early);
+    EXPECT_LE(max_diff(read(r), want), 2) << "frame " << k;
+  }
+  EXPECT_GT(gfx::text_cache_stats().lines_rendered, after.lines_rendered);
 }
 
 TEST_F(TextCache, AParagraphLargerThanTheAtlasStillDrawsWhole) {
@@ -244,6 +256,7 @@ TEST_F(TextCache, AParagraphLargerThanTheAtlasStillDrawsWhole) {
   gfx::text_cache_configure(true, 1, 256);
   int evictions = gfx::text_cache_stats().evictions;
   frame(scene);
+  frame(scene);  // the lines seen before get their pictures
   std::vector<uint8_t> got = read({-1, 0, 0, 1100, 1100});
   EXPECT_LE(max_diff(got, want), 2);
   EXPECT_GT(gfx::text_cache_stats().evictions, evictions);
@@ -278,8 +291,10 @@ TEST_F(TextCache, PicturesAreForgottenWithTheFontsAndWithTheRenderer) {
     SCOPED_TRACE(loss.name);
     gfx::text_cache_configure(true);
     frame(scene);
+    frame(scene);
     EXPECT_EQ(gfx::text_cache_stats().lines, 1);
     loss.lose(*this);
+    frame(scene);
     frame(scene);
     EXPECT_EQ(gfx::text_cache_stats().lines, 1);  // the new picture only
     std::vector<uint8_t> got = read(r);
