@@ -129,9 +129,11 @@ TEST_F(ControllerTest, ClosingTheEndFadesToWhiteAndTheBoardTakesTheResult) {
   start(game::rm_game);
   step(5);
   game::Ctrl& board = *first<game::Ctrl>();
-  board.alarm[5] = -1;
-  mv::room_goto(game::rm_coast);
+  g().n_challenge = 2;  // the second mini-game
+  board.alarm[5] = 1;
   step();
+  ASSERT_EQ(room(), game::rm_coast);
+  EXPECT_EQ(g().n_challenge, 3);
   ctrl = first<game::CtrlCostruzioni>();
   ASSERT_NE(ctrl, nullptr);
   ctrl->alarm[1] = -1;
