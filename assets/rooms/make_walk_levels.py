@@ -27,7 +27,7 @@ ITEMS = ["item_electric_motor", "item_cow", "item_airplane", "item_cartoon_packa
          "item_water_canteen", "item_bus", "item_solar_panel", "item_recycle_bin"]
 
 # Two patterns of a row: the left and the right platform, [x0, x1) in pixels.
-PATTERNS = [((256, 576), (1216, 1536)), ((704, 1024), (1664, 1984))]
+PATTERNS = [((256, 576), (1216, 1536)), ((512, 832), (1472, 1792))]
 
 
 def layers(instances, earth):

@@ -1,0 +1,151 @@
+// The played level with the real figure and the real run: a player who fetches each item,
+// answers it as it deserves, keeps above the sea and jumps from row to row reaches 2100.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <string>
+
+#include "game/walk/platform_player.h"
+#include "game/walk/item.h"
+#include "game/walk/solid_obj.h"
+#include "game/walk/water.h"
+#include "game/widgets/pop_up.h"
+#include "game/widgets/tasto.h"
+#include "game/widgets/texts.h"
+#include "platform/input.h"
+#include "support/game_fixture.h"
+
+using namespace game;
+namespace t = game::texts;
+
+namespace {
+
+class WalkPlay : public mvtest::GameTest {
+ protected:
+  Tasto* button(std::string_view text) {
+    Tasto* found = nullptr;
+    mv::each<Tasto>([&](Tasto& b) {
+      if (!found && b.text == text && mv::num_eq(b.deactivate, 0)) found = &b;
+    });
+    return found;
+  }
+  void press(Tasto& b) {
+    mouse_gui(b.x + b.image_xscale / 2, b.y + b.image_yscale / 2);
+    mv::input().mouse_button_event(mv::mb_left, true);
+    mv::input().mouse_button_event(mv::mb_left, false);
+  }
+  /// Holds exactly the keys wanted this step.
+  void keys(bool left, bool right, bool up) {
+    auto set = [&](int key, bool& held, bool want) {
+      if (held != want) (want ? key_down(key) : key_up(key));
+      held = want;
+    };
+    set(mv::vk_left, left_, left);
+    set(mv::vk_right, right_, right);
+    set(mv::vk_up, up_, up);
+  }
+  bool left_ = false, right_ = false, up_ = false;
+};
+
+/// The block the figure stands on, or nullptr.
+SolidObj* under(const PlatformPlayer& p) {
+  SolidObj* found = nullptr;
+  mv::each<SolidObj>([&](SolidObj& b) {
+    if (b.image_xscale > 1 && p.x >= b.x && p.x < b.x + 64 * b.image_xscale &&
+        std::abs(b.y - p.y) < 3)
+      found = &b;
+  });
+  return found;
+}
+
+/// The nearest block of the row above `from`.
+SolidObj* next_up(const SolidObj& from, double x) {
+  SolidObj* best = nullptr;
+  mv::each<SolidObj>([&](SolidObj& b) {
+    const double rise = from.y - b.y;
+    if (b.image_xscale <= 1 || rise < 150 || rise > 250) return;
+    const double mid = b.x + 32 * b.image_xscale;
+    if (!best || std::abs(mid - x) < std::abs(best->x + 32 * best->image_xscale - x)) best = &b;
+  });
+  return best;
+}
+
+TEST_F(WalkPlay, APlayerWhoClimbsAndAnswersWellReaches2100) {
+  start(rm_walk);
+  PlatformPlayer& p = *first<PlatformPlayer>();
+  const double start_top = p.y;
+  double climbed = 0;  // rows, from the highest platform stood on
+  SolidObj* target = nullptr;
+  int towards = 0;  // -1 left, 1 right
+  for (int n = 0; n < 20000 && mv::num_eq(p.run_end, 0); ++n) {
+    if (first<PopUp>()) {
+      keys(false, false, false);
+      if (n % 4 == 0) {
+        // A question is answered as the item deserves.
+        const Item* asked = nullptr;
+        mv::each<Item>([&](Item& i) {
+          if (mv::instance_exists(i.pop) && mv::num_eq(i.x, -9999)) asked = &i;
+        });
+        Tasto* answer = button(asked && mv::num_eq(asked->positive, 0) ? t::kNo : t::kYes);
+        if (answer) press(*answer);
+        else if (Tasto* ok = button(t::kOk)) press(*ok);
+      }
+      step();
+      continue;
+    }
+    SolidObj* on = under(p);
+    const double sea = first<Water>()->y;
+    if (on && mv::num_eq(p.contact, 1) && p.y < std::min(500.0, sea - 150)) {
+      keys(false, false, false);  // high enough: let the level come down
+    } else if (on && mv::num_eq(p.contact, 1)) {
+      // The rows below have come down with the level: measure against their start.
+      climbed = std::max(climbed, std::round((start_top - on->ystart) / 200));
+      target = next_up(*on, p.x);
+      if (!target) break;
+      // Take off from the edge that faces the target, or from beside a target overhead,
+      // and steer towards it through the jump.
+      const double cx0 = on->x + 25, cx1 = on->x + 64 * on->image_xscale - 25;
+      const double tx0 = target->x, tx1 = target->x + 64 * target->image_xscale;
+      double takeoff;
+      if (tx0 >= cx1) {
+        takeoff = cx1;
+        towards = 1;
+      } else if (tx1 <= cx0) {
+        takeoff = cx0;
+        towards = -1;
+      } else if (tx0 - 45 >= cx0) {
+        takeoff = tx0 - 45;
+        towards = 1;
+      } else {
+        takeoff = tx1 + 45;
+        towards = -1;
+      }
+      // An item standing over this platform is fetched first.
+      mv::each<Item>([&](Item& i) {
+        if (i.x >= on->x && i.x < on->x + 64 * on->image_xscale && std::abs(on->y - i.y - 70) < 10)
+          takeoff = i.x;
+      });
+      if (std::abs(p.x - takeoff) > 4)
+        keys(p.x > takeoff, p.x < takeoff, false);
+      else
+        keys(towards < 0, towards > 0, true);
+    } else {
+      keys(towards < 0, towards > 0, true);  // the whole jump, steering to the target
+    }
+    step();
+  }
+  // The year 2100 is reached with lives to spare, every item on the way asked and answered
+  // right, and the sea kept low.
+  EXPECT_DOUBLE_EQ(p.run_end, 1);
+  EXPECT_DOUBLE_EQ(p._current_year, 2100);
+  EXPECT_GE(g().life, 3);
+  EXPECT_GE(climbed, 40);
+  int asked = 0;
+  for (Item* i : all<Item>()) asked += mv::num_gt(i->time_preso, 0);
+  EXPECT_EQ(asked, 14);
+  EXPECT_DOUBLE_EQ(g().challenge, 1);
+  EXPECT_LE(g().challenge_result, 3);
+}
+
+}  // namespace
