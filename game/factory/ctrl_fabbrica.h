@@ -10,6 +10,7 @@
 #include "engine/instance.h"
 #include "engine/value.h"
 #include "game/objects.h"
+#include "game/widgets/soft_shadow.h"
 
 namespace game {
 
@@ -143,6 +144,8 @@ class CtrlFabbrica : public mv::Instance {
   double rand = 0;            // the smoke rule's last draw
   double u = 0, year_bar = 0; // px a year on the year bar, and this year's offset
   std::string nome_mese;      // the report's month label
+  // The soft shadows of the year bar and the two cards, composed once and kept.
+  SoftShadow bar_shadow, soldi_shadow, coast_shadow;
 
   // Drawing (ctrl_fabbrica_draw.cpp): the scene, and the interface or the clock hold
   // (draw); the backdrop (draw begin); the sea and the end fade (draw end); the wave strip
@@ -151,6 +154,8 @@ class CtrlFabbrica : public mv::Instance {
   void on_draw_begin() override;
   void on_draw_end() override;
   void on_draw_gui() override;
+  /// Leaving the room releases the drawing's surfaces and shadows.
+  void on_room_end() override;
   /// The interface of an unpaused frame: the column, the year bar, the two cards, the
   /// monthly report and the life icons.
   void draw_interface();

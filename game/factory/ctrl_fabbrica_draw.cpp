@@ -14,6 +14,7 @@
 #include "game/flow/ctrl.h"
 #include "game/globals.h"
 #include "game/rooms.h"
+#include "game/widgets/soft_shadow.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
 
@@ -29,14 +30,6 @@ constexpr int snd_loss_year = 21;
 constexpr int fnt_title = 0, fnt_text = 2, fnt_heading = 3;
 constexpr int shd_wave = 1;
 constexpr int kWhite = 16777215, kLightGrey = 12632256;
-
-/// Draws a surface with a soft black halo: 36 faint copies 4 px around it, 2 px lower,
-/// then the surface itself, untinted (the engine's draw_surface takes the draw colour).
-void draw_with_shadow(int surf, double x, double y) {
-  for (int a = 0; a < 360; a += 10)
-    draw_surface_ext(surf, x + lengthdir_x(4, a), y + lengthdir_y(4, a) + 2, 1, 1, 0, 0, 0.02);
-  draw_surface_ext(surf, x, y, 1, 1, 0, kWhite, draw_get_alpha());
-}
 
 /// A band of the application surface copied to the same place, untinted by the draw
 /// colour in force.
@@ -173,8 +166,11 @@ void CtrlFabbrica::draw_interface() {
     draw_set_colour(0);
     year_ctrl_update = _current_year;
     surface_reset_target();
+    bar_shadow.invalidate();
   }
-  if (surface_exists(bar_surf)) draw_with_shadow(bar_surf, vx + 335, yt + 20);
+  // Each panel with its soft shadow: 36 faint black copies 4 px around it, 2 px lower
+  // (composed once into a cached picture), then the panel itself.
+  if (surface_exists(bar_surf)) draw_surface_soft(bar_shadow, bar_surf, vx + 335, yt + 20);
 
   // A year closed without profit makes the profit card's figures and the lives blink.
   const bool blinking = audio_is_playing(snd_loss_year);
@@ -198,7 +194,7 @@ void CtrlFabbrica::draw_interface() {
   draw_set_halign(fa_left);
   draw_set_colour(kWhite);
   surface_reset_target();
-  draw_with_shadow(soldi_surf, vx + 1730, yt + 50);
+  draw_surface_soft(soldi_shadow, soldi_surf, vx + 1730, yt + 50);
 
   // "Social responsibility".
   if (!surface_exists(coast_surf)) coast_surf = surface_create(280, 120);
@@ -215,7 +211,7 @@ void CtrlFabbrica::draw_interface() {
   draw_set_halign(fa_left);
   draw_set_colour(kWhite);
   surface_reset_target();
-  draw_with_shadow(coast_surf, vx + 35, yt + 50);
+  draw_surface_soft(coast_shadow, coast_surf, vx + 35, yt + 50);
 
   // The monthly report: the current year so far.
   draw_set_colour(0);
@@ -248,6 +244,14 @@ void CtrlFabbrica::draw_interface() {
     draw_sprite_ext(spr_life, 0, 65 + 60 * c, 220, 0.25, 0.25, 0, kWhite, blink);
   }
   draw_set_alpha(1);
+}
+
+void CtrlFabbrica::on_room_end() {
+  for (int* surf : {&bar_surf, &soldi_surf, &coast_surf}) {
+    surface_free(*surf);
+    *surf = -4;
+  }
+  for (SoftShadow* s : {&bar_shadow, &soldi_shadow, &coast_shadow}) s->free();
 }
 
 void CtrlFabbrica::on_draw_end() {
