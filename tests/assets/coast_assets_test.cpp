@@ -85,7 +85,9 @@ TEST_F(CoastAssets, RoomSixPlacesItsPlotsBeforeTheControllerOverTheWholeWidth) {
     // near enough in height to find each other.
     EXPECT_LT(order[k]->y, room->height - 50 - 100) << k;
     EXPECT_GE(order[k]->y + 700, room->height) << k;
-    if (k) EXPECT_LT(std::abs(order[k]->y - order[k - 1]->y), 344) << k;
+    if (k) {
+      EXPECT_LT(std::abs(order[k]->y - order[k - 1]->y), 344) << k;
+    }
   }
   EXPECT_TRUE(room->creation_code.empty());
 }

@@ -137,7 +137,9 @@ TEST_F(PlotTest, PressesMoveThePlotOnAndTakeTheCostFromTheFund) {
     EXPECT_EQ(p.type, c.type_after);
     EXPECT_EQ(p.albero, c.albero_after);
     EXPECT_EQ(ctrl->serve_soldi, paid ? 0 : 1);
-    if (!paid) EXPECT_EQ(ctrl->alarm[5], 75);
+    if (!paid) {
+      EXPECT_EQ(ctrl->alarm[5], 75);
+    }
     unhover();
     step();
   }

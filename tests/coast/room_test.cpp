@@ -15,7 +15,9 @@ TEST_F(CoastTest, RoomPlacesTwentyThreePlotsSideBySideAndTheController) {
   EXPECT_EQ(count(game::ctrl_costruzioni), 1);
   for (size_t k = 0; k < ps.size(); ++k) {
     EXPECT_DOUBLE_EQ(ps[k]->sprite_width(), 344) << k;
-    if (k > 0) EXPECT_DOUBLE_EQ(ps[k]->x - ps[k - 1]->x, 344) << k;
+    if (k > 0) {
+      EXPECT_DOUBLE_EQ(ps[k]->x - ps[k - 1]->x, 344) << k;
+    }
     // Neighbours: the ends are their own.
     EXPECT_EQ(ps[k]->near_l, ps[k == 0 ? 0 : k - 1]->id) << k;
     EXPECT_EQ(ps[k]->near_r, ps[k == 22 ? 22 : k + 1]->id) << k;
