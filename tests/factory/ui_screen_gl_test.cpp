@@ -133,6 +133,29 @@ TEST_F(FactoryScreen, TheGrassDriesAsTheSeaRises) {
   EXPECT_GT(foot[0], 150);
 }
 
+// The year bar and the reputation card: composed on their surfaces, cut through by their
+// transparent lines, and drawn over a soft shadow.
+TEST_F(FactoryScreen, TheYearBarAndTheCards) {
+  f->_current_year = 2075;
+  draw();
+  // The bar at (335, 20): the violet start cap, the elapsed years in violet at 0.85 up to
+  // 695, the white cursor from 688, the grey track after it.
+  EXPECT_TRUE(near(canvas(335 + 100, 20 + 65), {72, 40, 167}, 6));
+  EXPECT_TRUE(near(canvas(335 + 400, 20 + 65), {83, 56, 164}, 6));
+  EXPECT_TRUE(near(canvas(335 + 692, 20 + 65), {255, 255, 255}, 4));
+  EXPECT_TRUE(near(canvas(335 + 900, 20 + 65), {147, 147, 147}, 4));
+  // The gap cut under the track shows the sky, not the white base.
+  const Px gap = canvas(335 + 600, 20 + 103), base = canvas(335 + 100, 20 + 147);
+  EXPECT_TRUE(near(base, {255, 255, 255}, 4));
+  EXPECT_FALSE(near(gap, {255, 255, 255}, 20));
+  // The reputation card at (35, 50): white, cut by a clear line at 70..77, and a shadow
+  // darkening the sky just under it.
+  EXPECT_TRUE(near(canvas(35 + 20, 50 + 40), {255, 255, 255}, 4));
+  EXPECT_FALSE(near(canvas(35 + 20, 50 + 73), {255, 255, 255}, 20));
+  const Px shade = canvas(35 + 140, 50 + 122), sky = canvas(35 + 140, 50 + 140);
+  EXPECT_LT(shade[0] + shade[1] + shade[2], sky[0] + sky[1] + sky[2] - 6);
+}
+
 TEST_F(FactoryScreen, AChoiceTabDrawsItsPanel) {
   f->scelta_energia_da_fare = "Buy efficient machinery|Sell the machinery ";
   press(tab(1));
