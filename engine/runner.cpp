@@ -36,6 +36,7 @@ std::string usage() {
          "  --screenshot S:FILE  write the canvas after step S as PNG (draws through OpenGL)\n"
          "  --data DIR           the data folder (default: data/ beside the program)\n"
          "  --os NAME            run as windows, macos, linux, android or ios\n"
+         "  --room N             start in room N (the developer demos' rooms, say)\n"
          "  --help               this text\n";
 }
 
@@ -71,6 +72,8 @@ std::optional<RunOptions> parse_options(int argc, char** argv, std::string& erro
       o.seed = static_cast<uint64_t>(n);
     } else if (a == "--steps") {
       if (!(v = need(i, "--steps")) || !number(v, "--steps", o.steps)) return std::nullopt;
+    } else if (a == "--room") {
+      if (!(v = need(i, "--room")) || !number(v, "--room", o.room)) return std::nullopt;
     } else if (a == "--script") {
       if (!(v = need(i, "--script"))) return std::nullopt;
       o.script = v;
@@ -433,6 +436,8 @@ int run(const RunOptions& opts) {
   std::string data = opts.data_dir.empty() ? default_data_dir() : opts.data_dir;
   load_data_folder(data);
   check_rooms();
+  if (opts.room >= 0 && !Engine::get().room_def(static_cast<int>(opts.room)))
+    throw std::runtime_error("--room: the data folder has no room " + std::to_string(opts.room));
   set_file_roots(data + "/", save_folder());
   if (!opts.headless) {
     audio_open_device();  // without one, sound runs silent on the step clock
@@ -463,7 +468,7 @@ int run(const RunOptions& opts) {
     if (!gfx::gl_start_offscreen(err)) throw std::runtime_error("--gl: " + err);
   }
   Engine& e = Engine::get();
-  e.start();
+  e.start(static_cast<int>(opts.room));
   size_t next = 0;
   while (!e.ended() && (opts.steps < 0 || static_cast<long>(e.steps()) < opts.steps)) {
     while (next < script.size() && script[next].step <= static_cast<long>(e.steps())) apply_script_event(script[next++]);

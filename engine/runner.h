@@ -17,6 +17,7 @@ struct RunOptions {
   std::string data_dir;         // the data folder (default: next to the program)
   std::string os;               // run as another system: windows, macos, linux, android, ios
   long steps = -1;              // stop after this many steps (-1: until the game ends)
+  long room = -1;               // start in this room (-1: the first of the room order)
   struct Shot { long step; std::string file; };
   std::vector<Shot> screenshots;
   bool help = false;

@@ -10,6 +10,7 @@ void register_challenges();
 void register_walk();
 void register_factory();
 void register_coast();
+void register_devtools();
 
 void register_game() {
   register_flow();
@@ -18,6 +19,7 @@ void register_game() {
   register_walk();
   register_factory();
   register_coast();
+  register_devtools();
   mv::set_game_hooks({.reset_globals = reset_globals});
 }
 

@@ -109,7 +109,7 @@ int run_windowed(const RunOptions& opts) {
   Engine& e = Engine::get();
   int status = 0;
   try {
-    e.start();
+    e.start(static_cast<int>(opts.room));
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t tick = freq / 60;
     uint64_t next = SDL_GetPerformanceCounter();
