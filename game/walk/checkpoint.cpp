@@ -31,9 +31,10 @@ void Checkpoint::on_collision(Instance&) {
 void Checkpoint::on_alarm(int n) {
   if (n != 0) return;
   PlatformPlayer& pp = the<PlatformPlayer>();
-  walk_save_checkpoint(pp);
-  globals().s_mem = globals().s;
-  pp.chk_session_time = pp.session_time;
+  if (walk_save_checkpoint(pp)) {  // a figure fallen in the meantime keeps the last save
+    globals().s_mem = globals().s;
+    pp.chk_session_time = pp.session_time;
+  }
   instance_destroy();
 }
 

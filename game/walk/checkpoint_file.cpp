@@ -1,6 +1,7 @@
 // The walk's checkpoint: one saved state of the run in "platform_save.ini", written ten
 // steps after the start and after each checkpoint flag, read back after a lost life.
 #include "engine/runtime.h"
+#include "engine/value.h"
 #include "game/globals.h"
 #include "game/objects.h"
 #include "game/walk/level.h"
@@ -20,7 +21,8 @@ constexpr const char* kGlobal = "glboal";
 
 }  // namespace
 
-void walk_save_checkpoint(PlatformPlayer& p) {
+bool walk_save_checkpoint(PlatformPlayer& p) {
+  if (num_eq(p.death, 1)) return false;
   ini_open(kFile);
   ini_write_real(kGlobal, "y", p.yspan);
   ini_write_real(kGlobal, "year", p._current_year);
@@ -30,6 +32,7 @@ void walk_save_checkpoint(PlatformPlayer& p) {
   ini_write_real("player", "y", p.y);
   ini_close();
   globals().s_mem = globals().s;
+  return true;
 }
 
 void walk_restore_checkpoint(PlatformPlayer& p) {

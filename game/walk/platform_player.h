@@ -96,8 +96,10 @@ class PlatformPlayer : public mv::Instance {
 void platform_mobile();
 
 /// The walk's save of the run: writes "platform_save.ini" (scroll distance, year, sea
-/// line, background offset, player position) and remembers the scroll speed.
-void walk_save_checkpoint(PlatformPlayer& p);
+/// line, background offset, player position) and remembers the scroll speed. A figure
+/// that has fallen out of the room is not saved (every restore would fall again): the
+/// last save stays, and the answer is false.
+bool walk_save_checkpoint(PlatformPlayer& p);
 /// Puts the run back as the last save left it, after a lost life.
 void walk_restore_checkpoint(PlatformPlayer& p);
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "game/walk/checkpoint.h"
 #include "game/walk/item.h"
 #include "io/files.h"
 #include "run_fixture.h"
@@ -196,6 +197,37 @@ TEST_F(RunCheckpoint, LastLifeLostAfterTheResultOnlyTakesTheLife) {
   EXPECT_EQ(popup(), nullptr) << "no game-over text after the result";
   EXPECT_DOUBLE_EQ(g().challenge_result, result);
   EXPECT_DOUBLE_EQ(p.run_end, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A fall in the ten steps between touching a flag and its save keeps the save before it:
+// the restore does not put the figure back below the room to fall again and again.
+TEST_F(RunCheckpoint, FallBeforeAFlagsSaveKeepsTheSaveBeforeIt) {
+  PlatformPlayer& p = enter_walk(900);
+  p.alarm[5] = -1;
+  steps(9);
+  g().pausa = 1;
+  steps(1);  // the first save, the figure at (900, 700)
+  g().pausa = 0;
+  Checkpoint& flag = mv::create_on_layer<Checkpoint>(100, 100, "Instances");
+  flag.preso = 1;  // touched: its save comes ten steps later
+  flag.alarm[0] = 10;
+  p.y = 1152 + 200;
+  steps(1);
+  ASSERT_DOUBLE_EQ(p.death, 1);
+  steps(15);
+  EXPECT_EQ(mv::instance_number(checkpoint), 0) << "the flag is used up all the same";
+  steps(98 - 15);
+  steps(1);  // the fade's end: the restore
+  EXPECT_DOUBLE_EQ(g().life, 2);
+  EXPECT_DOUBLE_EQ(p.x, 900);
+  EXPECT_DOUBLE_EQ(p.y, 700);
+  steps(30);
+  EXPECT_DOUBLE_EQ(p.death, 0) << "the walk goes on after the respawn";
+  EXPECT_DOUBLE_EQ(g().life, 2);
 }
 
 }  // namespace
