@@ -101,7 +101,7 @@ TEST_F(Falling, ThirtyStepsAfterTheTriggerItCracksAndDrops) {
 TEST_F(Falling, OnTheSeaLineItSlowsAndSplashesOnlyOncePast) {
   CadeObj& p = setup(1032, 499);
   drop(p);  // its first falling step: 0 pixels, the speed 0.5
-  step_with_sea(500.5);  // onto the line exactly: slower, no splash
+  step_with_sea(500.5 + 5e-6);  // onto the line, within the engine's epsilon: slower, no splash
   EXPECT_DOUBLE_EQ(p.y, 500.5);
   EXPECT_DOUBLE_EQ(p.g, 0.75);
   EXPECT_DOUBLE_EQ(p.contact, 0);
