@@ -26,6 +26,7 @@ class RunGame : public mvtest::GameTest {
     });
     return found;
   }
+  void play(bool to_2100);
   void press(Tasto& b) {
     mouse_gui(b.x + b.image_xscale / 2, b.y + b.image_yscale / 2);
     mv::input().mouse_button_event(mv::mb_left, true);
@@ -34,6 +35,17 @@ class RunGame : public mvtest::GameTest {
 };
 
 TEST_F(RunGame, WalkEnteredFromTheBoardHandsItsResultBack) {
+  for (bool to_2100 : {false, true}) {
+    SCOPED_TRACE(to_2100 ? "the year 2100" : "the last life lost");
+    TearDown();
+    SetUp();
+    play(to_2100);
+  }
+}
+
+// The run ends by the lives running out (the figure never moves) or, when `to_2100`, by the
+// year 2100 coming early.
+void RunGame::play(bool to_2100) {
   start(rm_game);
   step(41);
   Ctrl& c = *first<Ctrl>();
@@ -47,6 +59,7 @@ TEST_F(RunGame, WalkEnteredFromTheBoardHandsItsResultBack) {
   // trying again. The run ends by the year 2100 or by the lives running out.
   bool retried = false;
   for (int n = 0; n < 40000 && room() == rm_walk; ++n) {
+    if (to_2100 && n == 400) first<PlatformPlayer>()->_current_year = 2099;
     if (n % 4 == 0) {
       PopUp* pop = first<PopUp>();
       if (pop && pop->testo == t::kRetryQuestion) {
@@ -66,8 +79,13 @@ TEST_F(RunGame, WalkEnteredFromTheBoardHandsItsResultBack) {
   EXPECT_TRUE(retried) << "the closing dialogue asked whether to try again";
   const double result = g().challenge_result;
   EXPECT_DOUBLE_EQ(result, std::round(result));
-  EXPECT_GE(result, 0);
-  EXPECT_LE(result, 20);
+  if (to_2100) {
+    EXPECT_GE(result, 0);
+    EXPECT_LT(result, 20);
+    EXPECT_GT(g().life, 0);
+  } else {
+    EXPECT_DOUBLE_EQ(result, 20);
+  }
 
   // Once the board has faded in, it tells the human's rise.
   ASSERT_TRUE(step_until([&] { return first<PopUp>() != nullptr; }, 300));
