@@ -351,8 +351,12 @@ TEST_F(FactoryDrawing, TheStaffPanelSaysWhatTheHireListHolds) {
     EXPECT_EQ(drawn(nobody), c.nobody);
     EXPECT_EQ(drawn(header), c.header);
     EXPECT_FALSE(drawn("Skills              Job satisfaction"));
-    if (c.header) EXPECT_EQ(text_at(1480, 320), header);
-    if (c.full) EXPECT_EQ(text_at(1635, 455), full);
+    if (c.header) {
+      EXPECT_EQ(text_at(1480, 320), header);
+    }
+    if (c.full) {
+      EXPECT_EQ(text_at(1635, 455), full);
+    }
     // The active sub-tab's caption sits 10 px lower.
     EXPECT_EQ(texts_equal("Hire employees")[0]->y, 237);
     EXPECT_EQ(texts_equal("Employee list")[0]->y, 227);

@@ -100,7 +100,9 @@ TEST_F(FactoryTabs, EachTabPressMakesItsOwnWidgets) {
     EXPECT_EQ(b[1]->index, c.right_index);
     EXPECT_EQ(b[1]->x, 1675);
     EXPECT_EQ(b[1]->depth, layer_depth() - 100);
-    if (c.right_index == 0) EXPECT_EQ(b[1]->color, c.right_colour);
+    if (c.right_index == 0) {
+      EXPECT_EQ(b[1]->color, c.right_colour);
+    }
     EXPECT_EQ(tab(c.tab).s1, b[0]->id);
     EXPECT_EQ(tab(c.tab).s2, b[1]->id);
   }
@@ -176,7 +178,9 @@ TEST_F(FactoryTabs, SubTabsRebuildOnlyTheRows) {
     EXPECT_EQ((c.pressed == std::string("Employee list") ? hire : list)->select, 0);
     auto r = rows();
     ASSERT_EQ(r.size(), c.rows);
-    if (!r.empty()) EXPECT_EQ(staff_widget(c.pressed)->d, r.back()->id);
+    if (!r.empty()) {
+      EXPECT_EQ(staff_widget(c.pressed)->d, r.back()->id);
+    }
     const bool candidates = c.pressed == std::string("Hire employees");
     for (size_t k = 1; k <= r.size(); ++k) {
       const TastoDipendente& d = *r[k - 1];
@@ -189,7 +193,9 @@ TEST_F(FactoryTabs, SubTabsRebuildOnlyTheRows) {
       EXPECT_TRUE(src[0] == d.nome);
       EXPECT_TRUE(src[1] == d.talento);
       EXPECT_TRUE(src[5] == d.veicolo);
-      if (candidates) EXPECT_TRUE(src[4] == d.eta);
+      if (candidates) {
+        EXPECT_TRUE(src[4] == d.eta);
+      }
     }
   }
 }
