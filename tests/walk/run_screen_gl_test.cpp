@@ -121,3 +121,37 @@ TEST_F(RunScreenGl, StripBelowTheSeaLineGoesThroughTheWaveShader) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fades lie over the picture: the black one halfway after 50 frames, the white one
+// fully opaque under "LOADING..." from its 95th frame.
+TEST_F(RunScreenGl, FadesCoverThePicture) {
+  PlatformPlayer& p = enter_walk();
+  p.alarm.fill(-1);
+  mv::create_on_layer<Stripes>(0, 0, "Instances");
+  steps(2);
+  const auto red = row(8, 300, 1)[0];
+  ASSERT_GT(red[0], 200);
+  p.y = 1152 + 200;  // fallen: the black fade
+  steps(50);
+  const auto dim = row(8, 300, 1)[0];
+  EXPECT_NEAR(dim[0], red[0] * 0.5, 8);
+  EXPECT_LT(dim[2], 10);
+
+  reset_globals();
+  PlatformPlayer& q = enter_walk();
+  q.alarm.fill(-1);
+  mv::create_on_layer<Stripes>(0, 0, "Instances");
+  steps(2);
+  q.run_end = 2;  // the end dialogue is over: the white fade
+  steps(95);
+  EXPECT_EQ(mv::room(), rm_walk);
+  for (int y : {100, 600, 1100}) EXPECT_EQ(row(8, y, 1)[0], (std::array<int, 3>{255, 255, 255}));
+  // The dark grey text in the middle of the screen.
+  int dark = 0;
+  for (const auto& px : row(824, 576, 400)) dark += px[0] < 128 ? 1 : 0;
+  EXPECT_GT(dark, 20) << "\"LOADING...\" in dark grey";
+}
+
+}  // namespace
