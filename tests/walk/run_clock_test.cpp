@@ -63,7 +63,7 @@ TEST_F(RunClock, AYearPassesEvery140UnpausedStepsUntil2100) {
   EXPECT_DOUBLE_EQ(p._current_year, 2100);
   steps(140 * 3);
   EXPECT_DOUBLE_EQ(p._current_year, 2100) << "the clock goes on firing but stops counting";
-  EXPECT_EQ(p.alarm[0] > 0, true);
+  EXPECT_GT(p.alarm[0], 0);
 }
 
 TEST_F(RunClock, AFiringDuringAPauseIsLostNotDelayed) {
