@@ -90,6 +90,17 @@ TEST_F(Runner, ScriptedHeadlessRunWritesOneTraceLinePerStep) {
   EXPECT_EQ(n, 12);
 }
 
+TEST_F(Runner, StartRoomOptionStartsThereAndKeepsTheRoomOrder) {
+  fs::path trace = work_ / "trace.jsonl";
+  Outcome o = run_program("--headless --steps 2 --room 3 --data " + kFixture + " --trace " + trace.string(), work_);
+  ASSERT_TRUE(o.exited) << o.err;
+  EXPECT_EQ(o.status, 0) << o.err;
+  std::istringstream lines(read_file(trace));
+  std::string line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(nlohmann::json::parse(line).at("room").get<int>(), 3);
+}
+
 TEST_F(Runner, BadInputGivesAClearMessageAndAFailingStatus) {
   struct Case {
     const char* what;
@@ -128,6 +139,8 @@ TEST_F(Runner, BadInputGivesAClearMessageAndAFailingStatus) {
       {"missing script", [](const fs::path&) {}, "--script DATA/none.txt", "cannot read the script"},
       {"unknown option", [](const fs::path&) {}, "--fly", "unknown option: --fly"},
       {"bad step count", [](const fs::path&) {}, "--steps many", "--steps: not a whole number: many"},
+      {"unknown start room", [](const fs::path&) {}, "--room 42", "--room: the data folder has no room 42"},
+      {"bad start room", [](const fs::path&) {}, "--room first", "--room: not a whole number: first"},
   };
   for (const Case& c : cases) {
     fs::remove_all(work_ / "data");
