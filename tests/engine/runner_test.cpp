@@ -51,8 +51,10 @@ Outcome run_program(const std::string& args, const fs::path& work) {
 class Runner : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Unique per process: several builds may run these tests at once.
     work_ = fs::temp_directory_path() /
-            ("mv-runner-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("mv-runner-" + std::to_string(::getpid()) + "-" +
+             std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(work_);
     fs::create_directories(work_);
   }

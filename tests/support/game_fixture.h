@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,7 +53,8 @@ class GameTest : public ::testing::Test {
     // Writes of the game (the checkpoint file, exports) go to a folder of this test.
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     save_dir_ = (std::filesystem::temp_directory_path() /
-                 ("mv-save-" + std::string(info->test_suite_name()) + "-" + info->name()))
+                 ("mv-save-" + std::to_string(::getpid()) + "-" + std::string(info->test_suite_name()) + "-" +
+                  info->name()))
                     .string();
     std::filesystem::remove_all(save_dir_);
     std::filesystem::create_directories(save_dir_);
