@@ -7,10 +7,12 @@
 #include <functional>
 
 #include "game/devtools/shader_demos.h"
+#include "game/devtools/tools.h"
 #include "gfx/backend.h"
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
 #include "gfx/internal.h"
+#include "io/image.h"
 #include "support/game_fixture.h"
 
 namespace {
@@ -148,6 +150,25 @@ TEST_F(DemoGlTest, RefractionLensBendsTheViewUnderTheMouseOnly) {
   }
   toggle(mv::vk_space);
   EXPECT_EQ(differing(surf, 1500 - half, 800 - half, 1500 + half, 800 + half, 9), 0);
+}
+
+TEST_F(DemoGlTest, ExporterSavesTheFrameDrawnBeforeIt) {
+  start(11);
+  // The marker's grid and picture move every frame; without them the room is its plain
+  // background, the same in every frame.
+  mv::instance_destroy(game::test_map);
+  step(10);
+  mv::Image img;
+  std::string err;
+  ASSERT_TRUE(mv::image_load(save_dir() + "/texture.png", img, err)) << err;
+  ASSERT_EQ(img.width, 2048);
+  ASSERT_EQ(img.height, 1152);
+  for (auto [x, y] : {std::pair{5, 5}, std::pair{1024, 576}, std::pair{2040, 1140}}) {
+    const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+    EXPECT_TRUE(same({p[0], p[1], p[2], p[3]}, canvas(x, y))) << x << ", " << y;
+    EXPECT_EQ(p[3], 255);
+    EXPECT_EQ(p[0], mv::background_colour() & 255);
+  }
 }
 
 }  // namespace
