@@ -207,4 +207,21 @@ TEST_F(DemoTest, FigureStandsAtHalfThePortAndWalks) {
   EXPECT_NEAR(p->image_index, 3, 1e-9);
 }
 
+TEST_F(DemoTest, FigureWithoutItsControllerIsDrawnPlainly) {
+  for (int room : {kThermalRoom, kWaveRoom}) {
+    SCOPED_TRACE(room);
+    mvtest::reset_engine_state();
+    mv::load_data_folder(mvtest::game_data_dir());
+    game::register_game();
+    start(room);
+    step();
+    mv::instance_destroy(room == kThermalRoom ? game::obj_controller_thermal : game::obj_controller_wave);
+    step();
+    bool figure = false;
+    for (const auto& r : records()) figure |= r.kind == mv::DrawRecord::Kind::sprite && r.sprite == game::spr_walk;
+    EXPECT_TRUE(figure);
+    EXPECT_FALSE(engine().ended());
+  }
+}
+
 }  // namespace

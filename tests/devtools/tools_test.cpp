@@ -209,6 +209,17 @@ TEST_F(ToolsTest, GridScrollsThirtyThreeOffsets) {
   EXPECT_EQ(lines, 66 + 38);
 }
 
+TEST_F(ToolsTest, MarkerWithoutTheBoardControllerStopsWithTheEnginesError) {
+  start(8);  // a demo room: no ctrl
+  mv::instance_create_depth(100, 100, 0, game::test_map);
+  try {
+    step();
+    ADD_FAILURE() << "the step went on without a ctrl";
+  } catch (const mv::RuntimeError& e) {
+    EXPECT_NE(std::string(e.what()).find("object index '27'"), std::string::npos) << e.what();
+  }
+}
+
 TEST_F(ToolsTest, PressOnTheMarkerDoesNothing) {
   enter();
   step();
