@@ -477,7 +477,12 @@ bool sprite_save(int spr, int subimg, const std::string& fname) {
   if (frame < 0 || fname.empty()) return false;
   Image img;
   if (!frame_image(spr, frame, img)) return false;
-  std::string path = std::filesystem::path(fname).is_absolute() ? fname : resolve_write_path(fname);
+  // Like every write of the game's, into the save folder and nowhere else.
+  const std::string path = resolve_write_path(fname);
+  if (path.empty()) {
+    std::fprintf(stderr, "marivelle: sprite_save: %s: not a file name inside the save folder\n", fname.c_str());
+    return false;
+  }
   std::string err;
   if (!image_save_png(path, img, err)) {
     std::fprintf(stderr, "marivelle: sprite_save: %s: %s\n", fname.c_str(), err.c_str());

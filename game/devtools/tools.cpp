@@ -117,9 +117,7 @@ void ExportTexture::on_alarm(int n) {
   if (n != 0) return;
   spr = sprite_create_from_surface(application_surface, 0, 0, static_cast<int>(room_width()),
                                    static_cast<int>(room_height()), false, true, 0, 0);
-  // Only ever into the save folder, whatever name a caller might pass one day.
-  const std::string path = resolve_write_path(kExportFile);
-  if (!path.empty()) sprite_save(spr, 0, path);
+  sprite_save(spr, 0, kExportFile);  // into the save folder, as every write of the game
 }
 
 }  // namespace game

@@ -244,7 +244,16 @@ TEST_F(Sprites, AddDrawSaveAndBadFiles) {
   int strip = sprite_add((dir / "two.png").string(), 2, false, true, 0, 0);
   EXPECT_EQ(sprite_get_number(strip), 2);
   EXPECT_EQ(sprite_get_width(strip), 20);
-  ASSERT_TRUE(sprite_save(strip, 1, (dir / "frame1.png").string()));
+  // Saved into the save folder; names that would leave it are refused.
+  const std::string bundle = bundle_dir(), save = save_dir();
+  set_file_roots((dir / "bundle").string(), dir.string());
+  const bool saved = sprite_save(strip, 1, "frame1.png");
+  const auto outside = dir.parent_path() / (dir.filename().string() + "-outside.png");
+  EXPECT_FALSE(sprite_save(strip, 1, outside.string()));
+  EXPECT_FALSE(sprite_save(strip, 1, "../frame1.png"));
+  set_file_roots(bundle, save);
+  ASSERT_TRUE(saved);
+  EXPECT_FALSE(std::filesystem::exists(outside));
   Image back;
   ASSERT_TRUE(image_load((dir / "frame1.png").string(), back, err)) << err;
   EXPECT_EQ(back.width, 20);
