@@ -21,23 +21,13 @@
 #include "io/image.h"
 #include "text/font.h"
 #include "../tests/gfx/baked_font.h"
+#include "room_bench.h"
 
 namespace {
 
 using namespace mv;
 
 constexpr int kBenchFont = 90;
-
-bool start_gl(benchmark::State& state) {
-  // Mesa reads its thread count when the context is made.
-  setenv("LP_NUM_THREADS", "8", 0);
-  std::string err;
-  if (!gfx::gl_start_offscreen(err)) {
-    state.SkipWithError(("off-screen OpenGL: " + err).c_str());
-    return false;
-  }
-  return true;
-}
 
 // One 64 x 64 picture: a disc of radius 30 with a colour gradient, transparent outside.
 int make_disc_sprite() {
@@ -87,25 +77,8 @@ void draw_scene(int frame_no, int spr, const std::vector<std::string>& lines) {
   for (int i = 0; i < 300; ++i) draw_text((i % 4) * 512, std::fmod(i * 3.8, 1152), lines[i]);
 }
 
-// Reports the median time of a frame (drawing and presenting) over 300 frames after 30
-// warm-up frames, as the benchmark's figure is defined.
-template <class Frame>
-void time_median_frame(benchmark::State& state, Frame&& one_frame) {
-  for (auto _ : state) {
-    for (int i = 0; i < 30; ++i) one_frame();
-    std::vector<double> ms;
-    for (int i = 0; i < 300; ++i) {
-      auto a = std::chrono::steady_clock::now();
-      one_frame();
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    state.SetIterationTime(ms[ms.size() / 2] / 1000.0);
-  }
-}
-
 void BM_BenchScene(benchmark::State& state) {
-  if (!start_gl(state)) return;
+  if (!mvbench::start_gl(state)) return;
   text::Font font;
   if (!mvtest::bake_font(28, font)) {
     state.SkipWithError("no Quicksand font (fonts-quicksand)");
@@ -128,7 +101,8 @@ void BM_BenchScene(benchmark::State& state) {
     gfx::gl_present(2048, 1152);
     gfx::gl_finish();
   };
-  time_median_frame(state, one_frame);
+  // The median frame (drawing and presenting) over 300 frames after 30 warm-up frames.
+  mvbench::time_median_frame(state, 30, 300, one_frame);
   GfxFrameStats s = gfx_frame_stats();
   state.counters["draw_calls"] = s.draw_calls;
   state.counters["batches"] = s.batches;
@@ -158,45 +132,11 @@ void BM_WrappedParagraphLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_WrappedParagraphLayout);
 
-}  // namespace
-
-#include "engine/runtime.h"
-#include "game/objects.h"
-#include "io/datafile.h"
-#include "io/files.h"
-
-namespace {
-
 // The board screen of the real data folder (room 7), stepped and drawn as the window does.
 void BM_BoardFrame(benchmark::State& state) {
-  std::error_code ec;
-  auto data = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "data";
-  if (ec || !std::filesystem::exists(data / "game.json")) {
-    state.SkipWithError("no data folder beside the benchmark");
-    return;
-  }
-  if (!start_gl(state)) return;
-  game::register_game();
-  load_data_folder(data.string());
-  auto save = std::filesystem::temp_directory_path() / ("mv_bench_save_" + std::to_string(getpid()));
-  std::filesystem::create_directories(save);
-  set_file_roots(data.string() + "/", save.string() + "/");
-  Engine::reset();
-  load_data_folder(data.string());
-  Engine& e = Engine::get();
-  e.start(7);
-  auto one_frame = [&] {
-    e.step();
-    gfx::gl_present(2048, 1152);
-    gfx::gl_finish();
-  };
-  time_median_frame(state, one_frame);
-  GfxFrameStats s = gfx_frame_stats();
-  state.counters["draw_calls"] = s.draw_calls;
-  state.counters["target_switches"] = s.target_switches;
-  state.counters["room"] = e.room();
-  std::filesystem::remove_all(save, ec);
-  gfx::gl_stop_offscreen();
+  mvbench::RoomBench b(state, 7);
+  if (!b.ok()) return;
+  b.time_median(30, 300);
 }
 BENCHMARK(BM_BoardFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

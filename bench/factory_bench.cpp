@@ -4,17 +4,8 @@
 // card composed on its surface every frame), the report, the staff panel with five rows,
 // the tabs, the sea and the wave strip through the wave shader. The tutorial and the
 // clocks are held; the median frame is reported.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
-#include "engine/maths.h"
 #include "engine/runtime.h"
 #include "game/factory/ctrl_fabbrica.h"
 #include "game/factory/tasto_categoria.h"
@@ -23,38 +14,13 @@
 #include "game/objects.h"
 #include "game/rooms.h"
 #include "gfx/draw.h"
-#include "gfx/frame.h"
-#include "gfx/gl/gl_backend.h"
-#include "io/datafile.h"
-#include "io/files.h"
-#include "platform/system.h"
+#include "room_bench.h"
 
 namespace {
 
 void BM_FactoryFrame(benchmark::State& state) {
-  std::error_code ec;
-  auto data = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "data";
-  if (ec || !std::filesystem::exists(data / "game.json")) {
-    state.SkipWithError("no data folder beside the benchmark");
-    return;
-  }
-  setenv("LP_NUM_THREADS", "8", 0);
-  std::string err;
-  if (!mv::gfx::gl_start_offscreen(err)) {
-    state.SkipWithError(("off-screen OpenGL: " + err).c_str());
-    return;
-  }
-  mv::set_debug_sink([](const std::string&) {});
-  game::register_game();
-  auto save = std::filesystem::temp_directory_path() / ("mv_bench_factory_" + std::to_string(getpid()));
-  std::filesystem::create_directories(save);
-  mv::set_file_roots(data.string() + "/", save.string() + "/");
-  mv::Engine::reset();
-  mv::load_data_folder(data.string());
-  game::reset_globals();
-  mv::random_fix_seed(1);
-  mv::Engine& e = mv::Engine::get();
-  e.start(game::rm_factory);
+  mvbench::RoomBench b(state, game::rm_factory);
+  if (!b.ok()) return;
   game::CtrlFabbrica& f = *mv::first<game::CtrlFabbrica>();
   f.alarm[0] = f.alarm[1] = f.alarm[2] = -1;  // no tutorial, no months
   game::globals().pausa = 0;
@@ -70,29 +36,7 @@ void BM_FactoryFrame(benchmark::State& state) {
     if (d.color != mv::c_white) mv::instance_destroy(d.id);
   });
   mv::with(f.id, [&](mv::Instance&) { game::make_employee_rows(f, 50); });
-  auto one_frame = [&] {
-    e.step();
-    mv::gfx::gl_present(2048, 1152);
-    mv::gfx::gl_finish();
-  };
-  for (auto _ : state) {
-    for (int i = 0; i < 30; ++i) one_frame();
-    std::vector<double> ms;
-    for (int i = 0; i < 200; ++i) {
-      auto a = std::chrono::steady_clock::now();
-      one_frame();
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - a).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    state.SetIterationTime(ms[ms.size() / 2] / 1000.0);
-  }
-  mv::GfxFrameStats s = mv::gfx_frame_stats();
-  state.counters["draw_calls"] = s.draw_calls;
-  state.counters["target_switches"] = s.target_switches;
-  state.counters["room"] = e.room();
-  mv::set_debug_sink(nullptr);
-  std::filesystem::remove_all(save, ec);
-  mv::gfx::gl_stop_offscreen();
+  b.time_median(30, 200);
 }
 BENCHMARK(BM_FactoryFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
