@@ -9,6 +9,7 @@
 #include "gfx/backend.h"
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
+#include "support/gl_probe.h"
 
 using namespace coasttest;
 using game::Terreno;
@@ -17,14 +18,7 @@ namespace {
 
 using Px = std::array<int, 3>;
 
-::testing::AssertionResult near(const Px& got, const Px& want, int tol) {
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(got[i] - want[i]) > tol)
-      return ::testing::AssertionFailure() << "pixel (" << got[0] << ", " << got[1] << ", "
-                                           << got[2] << ") is not near (" << want[0] << ", "
-                                           << want[1] << ", " << want[2] << ")";
-  return ::testing::AssertionSuccess();
-}
+using mvtest::near_rgb;
 
 class CoastGlTest : public CoastTest {
  protected:
@@ -32,21 +26,14 @@ class CoastGlTest : public CoastTest {
     CoastTest::SetUp();
     if (IsSkipped()) return;
     std::string err;
-    if (!mv::gfx::gl_start_offscreen(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
-    gl_ = true;
-    mv::gfx_reset_state();
+    if (!gl_.start(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
   }
   void TearDown() override {
-    if (gl_) {
-      mv::gfx_reset_state();
-      mv::gfx::gl_stop_offscreen();
-    }
+    gl_.stop();
     CoastTest::TearDown();
   }
   Px canvas(int x, int y) {
-    uint8_t p[4] = {0, 0, 0, 0};
-    mv::gfx::backend().flush();
-    EXPECT_TRUE(mv::gfx::backend().texture_read(0, x, y, 1, 1, p));
+    const auto p = mvtest::texture_pixel(0, x, y);
     return {p[0], p[1], p[2]};
   }
   /// Every plot bare and level at `ground`, the sea standing still, and the view with its
@@ -64,7 +51,7 @@ class CoastGlTest : public CoastTest {
       mv::gfx::save_canvas_png(f, e);
     }
   }
-  bool gl_ = false;
+  mvtest::OffscreenGl gl_;
 };
 
 TEST_F(CoastGlTest, PlotGroundBandAndSlopeShowTheSeaState) {
@@ -84,21 +71,21 @@ TEST_F(CoastGlTest, PlotGroundBandAndSlopeShowTheSeaState) {
   // The dry band: green at its top edge, lighter green at its foot; then the ground,
   // rgb(192, 128, 0) at the top, darkening by a quarter over the column's 700 px.
   const double cx1 = ps[1]->x + 172;
-  EXPECT_TRUE(near(at(cx1, ground - 74), {0, 128, 0}, 4));
-  EXPECT_TRUE(near(at(cx1, ground + 24), {0, 160, 0}, 4));
-  EXPECT_TRUE(near(at(cx1, ground + 30), {192, 128, 0}, 4));
-  EXPECT_TRUE(near(at(cx1, ground + 250), {175, 117, 0}, 4));
+  EXPECT_TRUE(near_rgb(at(cx1, ground - 74), {0, 128, 0}, 4));
+  EXPECT_TRUE(near_rgb(at(cx1, ground + 24), {0, 160, 0}, 4));
+  EXPECT_TRUE(near_rgb(at(cx1, ground + 30), {192, 128, 0}, 4));
+  EXPECT_TRUE(near_rgb(at(cx1, ground + 250), {175, 117, 0}, 4));
   // The wet band's top and the deep band's top, above the sea line.
-  EXPECT_TRUE(near(at(ps[2]->x + 172, ps[2]->y - 74), {0, 160, 0}, 4));
-  EXPECT_TRUE(near(at(ps[3]->x + 172, ps[3]->y - 74), {255, 184, 48}, 4));
+  EXPECT_TRUE(near_rgb(at(ps[2]->x + 172, ps[2]->y - 74), {0, 160, 0}, 4));
+  EXPECT_TRUE(near_rgb(at(ps[3]->x + 172, ps[3]->y - 74), {255, 184, 48}, 4));
   // Under the sea line the half-transparent aqua lies over the ground.
-  EXPECT_TRUE(near(at(ps[3]->x + 172, ps[3]->y + 30), {96, 192, 128}, 6));
+  EXPECT_TRUE(near_rgb(at(ps[3]->x + 172, ps[3]->y + 30), {96, 192, 128}, 6));
   // Plot 4's band bends up to plot 5's over its last 20 px, in its band's colour.
   const double right = ps[4]->x + 344;
-  EXPECT_TRUE(near(at(right - 2, ground + 60 - 75 - 50), {0, 128, 0}, 6));
-  EXPECT_FALSE(near(at(right - 40, ground + 60 - 75 - 50), {0, 128, 0}, 30));
+  EXPECT_TRUE(near_rgb(at(right - 2, ground + 60 - 75 - 50), {0, 128, 0}, 6));
+  EXPECT_FALSE(near_rgb(at(right - 40, ground + 60 - 75 - 50), {0, 128, 0}, 30));
   // Its lower edge rises too: the ground colour just under plot 5's band foot.
-  EXPECT_TRUE(near(at(right - 2, ground + 60 + 25 - 40), {192, 128, 0}, 6));
+  EXPECT_TRUE(near_rgb(at(right - 2, ground + 60 + 25 - 40), {192, 128, 0}, 6));
 }
 
 TEST_F(CoastGlTest, BuildingStandsOnItsPlotAndIsRemovedFromTheTopDown) {
@@ -120,16 +107,16 @@ TEST_F(CoastGlTest, BuildingStandsOnItsPlotAndIsRemovedFromTheTopDown) {
     return canvas(static_cast<int>(p.x + 172 - 80), static_cast<int>(ground - 210 + sprite_y / 2 - vy));
   };
   const Px wall{242, 198, 160};
-  EXPECT_TRUE(near(wall_at(300), wall, 6));
-  EXPECT_TRUE(near(wall_at(400), wall, 6));
+  EXPECT_TRUE(near_rgb(wall_at(300), wall, 6));
+  EXPECT_TRUE(near_rgb(wall_at(400), wall, 6));
   // Demolished: 30 rows a frame vanish from the top.
   p.stato = "libero";
   ASSERT_TRUE(step_until([&] { return p.build_time >= 360; }, 20));  // 330 rows cut in the last frame
-  EXPECT_FALSE(near(wall_at(300), wall, 30));
-  EXPECT_TRUE(near(wall_at(400), wall, 6));
+  EXPECT_FALSE(near_rgb(wall_at(300), wall, 30));
+  EXPECT_TRUE(near_rgb(wall_at(400), wall, 6));
   step(4);
   EXPECT_EQ(p.build, -4);
-  EXPECT_FALSE(near(wall_at(400), wall, 30));
+  EXPECT_FALSE(near_rgb(wall_at(400), wall, 30));
 }
 
 TEST_F(CoastGlTest, CardsShowWhiteWithATransparentRuleAndTheFundFlashesRed) {
@@ -139,21 +126,21 @@ TEST_F(CoastGlTest, CardsShowWhiteWithATransparentRuleAndTheFundFlashesRed) {
   step();
   shot();
   // Fund card at (1730, 50) in the view, 280 x 120: white, but for the cut rule at 70 to 77.
-  EXPECT_TRUE(near(canvas(1745, 60), {255, 255, 255}, 3));
-  EXPECT_TRUE(near(canvas(1745, 160), {255, 255, 255}, 3));
+  EXPECT_TRUE(near_rgb(canvas(1745, 60), {255, 255, 255}, 3));
+  EXPECT_TRUE(near_rgb(canvas(1745, 160), {255, 255, 255}, 3));
   const Px rule = canvas(1745, 123);
-  EXPECT_FALSE(near(rule, {255, 255, 255}, 12)) << rule[0] << " " << rule[1] << " " << rule[2];
+  EXPECT_FALSE(near_rgb(rule, {255, 255, 255}, 12)) << rule[0] << " " << rule[1] << " " << rule[2];
   // The submerged-coast card at (35, 50).
-  EXPECT_TRUE(near(canvas(50, 160), {255, 255, 255}, 3));
+  EXPECT_TRUE(near_rgb(canvas(50, 160), {255, 255, 255}, 3));
   // The year bar's grey track in the middle of the bar, at (335, 20).
-  EXPECT_TRUE(near(canvas(335 + 1300, 20 + 65), {147, 147, 147}, 6));
+  EXPECT_TRUE(near_rgb(canvas(335 + 1300, 20 + 65), {147, 147, 147}, 6));
   // In 2065 the violet fill ends at bar x 695 and the white cursor spans 688 to 696.
   ctrl->_current_year = 2065;
   step();
   auto violetish = [](const Px& p) { return p[2] > p[0] + 40 && p[2] > p[1] + 40; };
   EXPECT_TRUE(violetish(canvas(335 + 600, 85)));
-  EXPECT_TRUE(near(canvas(335 + 692, 85), {255, 255, 255}, 6));
-  EXPECT_TRUE(near(canvas(335 + 720, 85), {147, 147, 147}, 6));
+  EXPECT_TRUE(near_rgb(canvas(335 + 692, 85), {255, 255, 255}, 6));
+  EXPECT_TRUE(near_rgb(canvas(335 + 720, 85), {147, 147, 147}, 6));
   // While it flashes the fund card is red at the flash's opacity.
   ctrl->serve_soldi = 1;
   ctrl->alarm[5] = 75;

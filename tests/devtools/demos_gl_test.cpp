@@ -14,6 +14,7 @@
 #include "gfx/internal.h"
 #include "io/image.h"
 #include "support/game_fixture.h"
+#include "support/gl_probe.h"
 
 namespace {
 
@@ -28,27 +29,18 @@ class DemoGlTest : public mvtest::GameTest {
     GameTest::SetUp();
     if (IsSkipped()) return;
     std::string err;
-    if (!mv::gfx::gl_start_offscreen(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
-    gl_ = true;
-    mv::gfx_reset_state();
+    if (!gl_.start(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
   }
   void TearDown() override {
-    if (gl_) {
+    if (gl_.on())
       if (const char* f = std::getenv("MV_DEMO_SHOT")) {
         std::string e;
         mv::gfx::save_canvas_png(f, e);
       }
-      mv::gfx_reset_state();
-      mv::gfx::gl_stop_offscreen();
-    }
+    gl_.stop();
     GameTest::TearDown();
   }
-  Px read(int tex, int x, int y) {
-    uint8_t p[4] = {0, 0, 0, 0};
-    mv::gfx::backend().flush();
-    EXPECT_TRUE(mv::gfx::backend().texture_read(tex, x, y, 1, 1, p));
-    return {p[0], p[1], p[2], p[3]};
-  }
+  Px read(int tex, int x, int y) { return mvtest::texture_pixel(tex, x, y); }
   Px canvas(int x, int y) { return read(0, x, y); }
   Px view_surface(int surf, int x, int y) { return read(mv::gfx::surface_rec(surf)->tex, x, y); }
   static bool same(const Px& a, const Px& b) {
@@ -81,7 +73,7 @@ class DemoGlTest : public mvtest::GameTest {
     key_tap(key);
     step(2);
   }
-  bool gl_ = false;
+  mvtest::OffscreenGl gl_;
 };
 
 // The help texts lie in the top-left corner; the probes keep below them.

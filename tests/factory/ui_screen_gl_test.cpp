@@ -12,6 +12,7 @@
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
 #include "io/datafile.h"
+#include "support/gl_probe.h"
 
 using namespace factorytest;
 
@@ -19,14 +20,7 @@ namespace {
 
 using Px = std::array<int, 4>;
 
-::testing::AssertionResult near(const Px& got, const Px& want, int tol) {
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(got[i] - want[i]) > tol)
-      return ::testing::AssertionFailure() << "pixel (" << got[0] << ", " << got[1] << ", "
-                                           << got[2] << ") is not near (" << want[0] << ", "
-                                           << want[1] << ", " << want[2] << ")";
-  return ::testing::AssertionSuccess();
-}
+using mvtest::near_rgb;
 
 class FactoryScreen : public FactoryTest {
  protected:
@@ -34,33 +28,23 @@ class FactoryScreen : public FactoryTest {
     FactoryTest::SetUp();
     if (IsSkipped()) return;
     std::string err;
-    if (!mv::gfx::gl_start_offscreen(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
-    gl_ = true;
-    mv::gfx_reset_state();
+    if (!gl_.start(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
     mv::load_data_folder(mvtest::game_data_dir());  // again, now that textures can be made
     enter_factory();
     step();  // the staff tab opens
   }
   void TearDown() override {
-    if (gl_) {
-      mv::gfx_reset_state();
-      mv::gfx::gl_stop_offscreen();
-    }
+    gl_.stop();
     FactoryTest::TearDown();
   }
-  Px canvas(int x, int y) {
-    uint8_t p[4] = {0, 0, 0, 0};
-    mv::gfx::backend().flush();
-    EXPECT_TRUE(mv::gfx::backend().texture_read(0, x, y, 1, 1, p));
-    return {p[0], p[1], p[2], p[3]};
-  }
+  Px canvas(int x, int y) { return mvtest::texture_pixel(0, x, y); }
   void shot() {
     if (const char* file = std::getenv("MV_FACTORY_SHOT")) {
       std::string e;
       mv::gfx::save_canvas_png(file, e);
     }
   }
-  bool gl_ = false;
+  mvtest::OffscreenGl gl_;
 };
 
 // The sea covers everything under its line at half opacity in aqua; above the line the
@@ -79,7 +63,7 @@ TEST_F(FactoryScreen, TheSeaLineAndTheWaveStrip) {
   EXPECT_LT(std::abs(sea[0] - soil[0] / 2), 20);  // half of the soil's red, no red of the sea's
   // The sky is the backdrop's, not the room's plain background colour (232, 242, 242).
   const Px sky = canvas(600, 300);
-  EXPECT_FALSE(near(sky, {232, 242, 242}, 3)) << "the backdrop is covered";
+  EXPECT_FALSE(near_rgb(sky, {232, 242, 242}, 3)) << "the backdrop is covered";
   // The grass above stays green.
   const Px grass = canvas(1100, 900);
   EXPECT_GT(grass[1], grass[2] + 60);
@@ -140,18 +124,18 @@ TEST_F(FactoryScreen, TheYearBarAndTheCards) {
   draw();
   // The bar at (335, 20): the violet start cap, the elapsed years in violet at 0.85 up to
   // 695, the white cursor from 688, the grey track after it.
-  EXPECT_TRUE(near(canvas(335 + 100, 20 + 65), {72, 40, 167}, 6));
-  EXPECT_TRUE(near(canvas(335 + 400, 20 + 65), {83, 56, 164}, 6));
-  EXPECT_TRUE(near(canvas(335 + 692, 20 + 65), {255, 255, 255}, 4));
-  EXPECT_TRUE(near(canvas(335 + 900, 20 + 65), {147, 147, 147}, 4));
+  EXPECT_TRUE(near_rgb(canvas(335 + 100, 20 + 65), {72, 40, 167}, 6));
+  EXPECT_TRUE(near_rgb(canvas(335 + 400, 20 + 65), {83, 56, 164}, 6));
+  EXPECT_TRUE(near_rgb(canvas(335 + 692, 20 + 65), {255, 255, 255}, 4));
+  EXPECT_TRUE(near_rgb(canvas(335 + 900, 20 + 65), {147, 147, 147}, 4));
   // The gap cut under the track shows the sky, not the white base.
   const Px gap = canvas(335 + 600, 20 + 103), base = canvas(335 + 100, 20 + 147);
-  EXPECT_TRUE(near(base, {255, 255, 255}, 4));
-  EXPECT_FALSE(near(gap, {255, 255, 255}, 20));
+  EXPECT_TRUE(near_rgb(base, {255, 255, 255}, 4));
+  EXPECT_FALSE(near_rgb(gap, {255, 255, 255}, 20));
   // The reputation card at (35, 50): white, cut by a clear line at 70..77, and a shadow
   // darkening the sky just under it.
-  EXPECT_TRUE(near(canvas(35 + 20, 50 + 40), {255, 255, 255}, 4));
-  EXPECT_FALSE(near(canvas(35 + 20, 50 + 73), {255, 255, 255}, 20));
+  EXPECT_TRUE(near_rgb(canvas(35 + 20, 50 + 40), {255, 255, 255}, 4));
+  EXPECT_FALSE(near_rgb(canvas(35 + 20, 50 + 73), {255, 255, 255}, 20));
   const Px shade = canvas(35 + 140, 50 + 122), sky = canvas(35 + 140, 50 + 140);
   EXPECT_LT(shade[0] + shade[1] + shade[2], sky[0] + sky[1] + sky[2] - 6);
 }
@@ -162,8 +146,8 @@ TEST_F(FactoryScreen, AChoiceTabDrawsItsPanel) {
   draw();
   shot();
   // The white panel from (1250, 220) to (2000, 900), over the grey column.
-  EXPECT_TRUE(near(canvas(1300, 600), {255, 255, 255}, 3));
-  EXPECT_TRUE(near(canvas(1990, 240), {255, 255, 255}, 3));
+  EXPECT_TRUE(near_rgb(canvas(1300, 600), {255, 255, 255}, 3));
+  EXPECT_TRUE(near_rgb(canvas(1990, 240), {255, 255, 255}, 3));
   // Left of it the grey column (0.85 of light grey over the room).
   const Px col = canvas(1225, 600);
   EXPECT_LT(col[0], 230);
@@ -177,11 +161,11 @@ TEST_F(FactoryScreen, AChoiceTabDrawsItsPanel) {
   EXPECT_LT(darkest(600), 100);
   EXPECT_GT(darkest(445), 100);  // "or" in grey, not the black line
   // The two choice buttons in violet below the options.
-  EXPECT_TRUE(near(canvas(1445, 725), {72, 40, 167}, 6));
-  EXPECT_TRUE(near(canvas(1800, 725), {72, 40, 167}, 6));
+  EXPECT_TRUE(near_rgb(canvas(1445, 725), {72, 40, 167}, 6));
+  EXPECT_TRUE(near_rgb(canvas(1800, 725), {72, 40, 167}, 6));
   // The selected tab's icon is brown; the others violet (the icons' middles).
-  EXPECT_TRUE(near(canvas(1625, 1025), {192, 104, 16}, 20));
-  EXPECT_TRUE(near(canvas(1375, 1010), {72, 40, 167}, 20));
+  EXPECT_TRUE(near_rgb(canvas(1625, 1025), {192, 104, 16}, 20));
+  EXPECT_TRUE(near_rgb(canvas(1375, 1010), {72, 40, 167}, 20));
 }
 
 TEST_F(FactoryScreen, AStaffRowAndThePanel) {
@@ -193,13 +177,13 @@ TEST_F(FactoryScreen, AStaffRowAndThePanel) {
   draw();
   shot();
   // The employee's "Dismiss" box in rgb(160, 0, 0), over the white panel.
-  EXPECT_TRUE(near(canvas(1850, 375), {160, 0, 0}, 4));
-  EXPECT_TRUE(near(canvas(1700, 300), {255, 255, 255}, 3));
+  EXPECT_TRUE(near_rgb(canvas(1850, 375), {160, 0, 0}, 4));
+  EXPECT_TRUE(near_rgb(canvas(1700, 300), {255, 255, 255}, 3));
   // Satisfaction 50 of 100: green on the bar's left half, red on its right.
   const Px green = canvas(1830 - 175 + 20, 350 + 25);
   EXPECT_GT(green[1], 150);
   EXPECT_LT(green[0], 60);
-  EXPECT_TRUE(near(canvas(1830 - 175 + 80, 350 + 25), {255, 0, 0}, 10));
+  EXPECT_TRUE(near_rgb(canvas(1830 - 175 + 80, 350 + 25), {255, 0, 0}, 10));
   // A skill of 5 lights the fifth star in its gold, while the second row's skill 3 leaves
   // its fifth star a faint grey on the white panel.
   const Px lit = canvas(1830 - 430 + 150, 350 + 15);
@@ -209,11 +193,11 @@ TEST_F(FactoryScreen, AStaffRowAndThePanel) {
   EXPECT_LT(faint[0], 250);
   EXPECT_GT(faint[0], 180);
   // The supply bar, 2 px a product from x 1400: violet at 1590, nothing at 1610.
-  EXPECT_TRUE(near(canvas(1590, 750 - 220 + 220 + 10), {72, 40, 167}, 6));
-  EXPECT_TRUE(near(canvas(1610, 760), {255, 255, 255}, 3));
+  EXPECT_TRUE(near_rgb(canvas(1590, 750 - 220 + 220 + 10), {72, 40, 167}, 6));
+  EXPECT_TRUE(near_rgb(canvas(1610, 760), {255, 255, 255}, 3));
   // The demand bar in brown to 1500.
-  EXPECT_TRUE(near(canvas(1480, 800), {192, 104, 16}, 6));
-  EXPECT_TRUE(near(canvas(1520, 800), {255, 255, 255}, 3));
+  EXPECT_TRUE(near_rgb(canvas(1480, 800), {192, 104, 16}, 6));
+  EXPECT_TRUE(near_rgb(canvas(1520, 800), {255, 255, 255}, 3));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "io/datafile.h"
 #include "io/files.h"
 #include "support/temp_dir.h"
+#include "support/gl_probe.h"
 
 using namespace flowtest;
 using game::Ctrl;
@@ -26,14 +27,7 @@ namespace {
 
 using Px = std::array<int, 4>;
 
-::testing::AssertionResult near(const Px& got, const Px& want, int tol) {
-  for (int i = 0; i < 3; ++i)
-    if (std::abs(got[i] - want[i]) > tol)
-      return ::testing::AssertionFailure() << "pixel (" << got[0] << ", " << got[1] << ", "
-                                           << got[2] << ") is not near (" << want[0] << ", "
-                                           << want[1] << ", " << want[2] << ")";
-  return ::testing::AssertionSuccess();
-}
+using mvtest::near_rgb;
 
 class BoardGlTest : public FlowTest {
  protected:
@@ -42,27 +36,17 @@ class BoardGlTest : public FlowTest {
     const std::string data = std::string(MV_BINARY_DIR) + "/data";
     if (!std::filesystem::exists(data + "/game.json")) GTEST_SKIP() << "no data folder built";
     std::string err;
-    if (!mv::gfx::gl_start_offscreen(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
-    gl_ = true;
-    mv::gfx_reset_state();
+    if (!gl_.start(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
     for (const char* key : {"platform_room", "coast_room", "factory_room"})
       if (!mv::creation_code(key)) mv::register_creation_code(key, [] {});
     mv::load_data_folder(data);
     mv::set_file_roots(data + "/", save_.dir());
   }
   void TearDown() override {
-    if (gl_) {
-      mv::gfx_reset_state();
-      mv::gfx::gl_stop_offscreen();
-    }
+    gl_.stop();
     FlowTest::TearDown();
   }
-  Px canvas(int x, int y) {
-    uint8_t p[4] = {0, 0, 0, 0};
-    mv::gfx::backend().flush();
-    EXPECT_TRUE(mv::gfx::backend().texture_read(0, x, y, 1, 1, p));
-    return {p[0], p[1], p[2], p[3]};
-  }
+  Px canvas(int x, int y) { return mvtest::texture_pixel(0, x, y); }
   /// Enters the board room and ends its fade-in at once (software GL is slow).
   Ctrl& board_shown() {
     engine().start(game::rm_game);
@@ -72,7 +56,7 @@ class BoardGlTest : public FlowTest {
     step();
     return ctrl();
   }
-  bool gl_ = false;
+  mvtest::OffscreenGl gl_;
   mvtest::TempDir save_;
 };
 
@@ -99,17 +83,17 @@ TEST_F(BoardGlTest, FadeInPanelsYearBarAndLoadingScreen) {
     mv::gfx::save_canvas_png(shot, e);
   }
   // The right panel's grey, darker towards the right edge, below the cards.
-  EXPECT_TRUE(near(canvas(2040, 900), {145, 145, 145}, 4));
+  EXPECT_TRUE(near_rgb(canvas(2040, 900), {145, 145, 145}, 4));
   // The year bar's track in the middle, with no progress in 2030.
-  EXPECT_TRUE(near(canvas(900, 85), {147, 147, 147}, 4));
+  EXPECT_TRUE(near_rgb(canvas(900, 85), {147, 147, 147}, 4));
 
   // The place panel's white rule under the place name (not tinted by the colour in force).
-  EXPECT_TRUE(near(canvas(1400, 1015), {255, 255, 255}, 10));
+  EXPECT_TRUE(near_rgb(canvas(1400, 1015), {255, 255, 255}, 10));
 
   // In 2100 the violet progress (at 0.85) covers the track there.
   c._current_year = 2100;
   step();
-  EXPECT_TRUE(near(canvas(900, 85), {83, 56, 164}, 6));
+  EXPECT_TRUE(near_rgb(canvas(900, 85), {83, 56, 164}, 6));
   c._current_year = 2099;  // keep the verdict away; the bar follows the year back
   step();
 
@@ -118,8 +102,8 @@ TEST_F(BoardGlTest, FadeInPanelsYearBarAndLoadingScreen) {
   c.screen_alpha = 0.975;  // the fade-out's last frame
   step();
   ASSERT_DOUBLE_EQ(c.loading, 1);
-  EXPECT_TRUE(near(canvas(10, 10), {255, 255, 255}, 1));
-  EXPECT_TRUE(near(canvas(1600, 1100), {255, 255, 255}, 1));
+  EXPECT_TRUE(near_rgb(canvas(10, 10), {255, 255, 255}, 1));
+  EXPECT_TRUE(near_rgb(canvas(1600, 1100), {255, 255, 255}, 1));
   int darkest = 255;
   for (int y = 556; y < 596; y += 2)
     for (int x = 904; x < 1144; x += 2) darkest = std::min(darkest, canvas(x, y)[0]);
