@@ -354,6 +354,10 @@ class GlBackend final : public Backend {
       return;
     }
     if (Tex* t = target_tex()) t->solid = false;
+    if (copy_instead_of_drawing()) {
+      verts_.clear();
+      return;
+    }
     apply_target();
     int want = user_prog_ ? user_prog_ : builtin_[(batch_textured_ ? 0 : 2) + (blend_ == bm_subtract ? 1 : 0)];
     if (want != active_prog_) {
@@ -669,6 +673,65 @@ class GlBackend final : public Backend {
     }
     return true;
   }
+  // A large opaque picture drawn untinted, unscaled, unturned and unmirrored at whole
+  // pixels (a room's backdrop) is a plain copy of its texels, which Mesa's software
+  // renderer does far faster than it shades them. Only for large areas: the copy first
+  // waits for what is already drawn in the target.
+  bool copy_instead_of_drawing() {
+    if (verts_.size() != 6 || !batch_textured_ || user_prog_ || mask_ != 15 ||
+        !(blend_ == bm_normal || blend_ == -1))
+      return false;
+    Tex* src = find(batch_tex_);
+    Tex* dst = target_tex();
+    if (!src || !dst || src == dst || !src->opaque) return false;
+    for (const Vertex& v : verts_)
+      if (v.rgba != 0xffffffffu) return false;
+    float x0 = verts_[0].x, y0 = verts_[0].y, x1 = x0, y1 = y0;
+    for (const Vertex& v : verts_) {
+      x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+      y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    const double area = (double(x1) - x0) * (double(y1) - y0);
+    if (area < kCopyArea || !texel_exact_batch()) return false;
+    // Two triangles that fill the rectangle exactly, texels growing with pixels.
+    double covered = 0;
+    for (int i = 0; i < 6; i += 3) {
+      const Vertex &a = verts_[i], &b = verts_[i + 1], &c = verts_[i + 2];
+      covered += std::abs((double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y)) / 2;
+    }
+    if (std::abs(covered - area) > 0.5) return false;
+    const Vertex* corner = nullptr;
+    for (const Vertex& v : verts_)
+      if (v.x == x0 && v.y == y0) corner = &v;
+    if (!corner) return false;
+    for (const Vertex& v : verts_)
+      if ((v.x > corner->x) != (v.u > corner->u) || (v.y > corner->y) != (v.v > corner->v)) return false;
+    // In target pixels, clipped to the view's port as drawing is.
+    const int ox = static_cast<int>(std::lround(view_.vx - view_.wx));
+    const int oy = static_cast<int>(std::lround(view_.vy - view_.wy));
+    int dx0 = static_cast<int>(std::lround(x0)) + ox, dy0 = static_cast<int>(std::lround(y0)) + oy;
+    int dx1 = static_cast<int>(std::lround(x1)) + ox, dy1 = static_cast<int>(std::lround(y1)) + oy;
+    int sx0 = static_cast<int>(std::lround(corner->u * src->w));
+    int sy0 = static_cast<int>(std::lround(corner->v * src->h));
+    const int px0 = std::clamp(view_.vx, 0, dst->w), py0 = std::clamp(view_.vy, 0, dst->h);
+    const int px1 = std::clamp(view_.vx + view_.vw, 0, dst->w), py1 = std::clamp(view_.vy + view_.vh, 0, dst->h);
+    if (dx0 < px0) sx0 += px0 - dx0, dx0 = px0;
+    if (dy0 < py0) sy0 += py0 - dy0, dy0 = py0;
+    dx1 = std::min(dx1, px1);
+    dy1 = std::min(dy1, py1);
+    if (dx1 <= dx0 || dy1 <= dy0) return true;  // nothing of it inside the port
+    const int w = dx1 - dx0, h = dy1 - dy0;
+    if (sx0 < 0 || sy0 < 0 || sx0 + w > src->w || sy0 + h > src->h) return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(*src));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst->fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(sx0, sy0, sx0 + w, sy0 + h, dx0, dy0, dx0 + w, dy0 + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    dirty_target_ = true;
+    ++stats_.draw_calls;
+    return true;
+  }
+
   static bool whole(double x) { return std::abs(x - std::round(x)) < 1e-3; }
 
   void set_sampler_wrap() {
@@ -730,6 +793,7 @@ class GlBackend final : public Backend {
   size_t vbo_size_ = 0;
   size_t unflushed_ = 0;  // triangles drawn since the last glFlush
   static constexpr size_t kSliceTriangles = 3000;
+  static constexpr double kCopyArea = 512.0 * 512.0;  // pixels from which copying pays
   GLuint nearest_ = 0;    // sampler object for texel-exact batches
   bool nearest_bound_ = false;
   std::vector<Vertex> verts_;

@@ -506,4 +506,59 @@ TEST_F(Sprites, CopiesOfClearedSurfacesFollowWhatWasDrawnSince) {
   surface_free(b);
 }
 
+// A large opaque picture drawn untinted at whole pixels is copied texel for texel (the
+// renderer's shortcut); anything else about it (a tint, translucency, a place between
+// pixels, the view's port) must show as it does when drawn. Frames this large have a
+// texture of their own.
+TEST_F(Sprites, LargeOpaquePicturesLandTexelForTexelAndStillTakeTintAndAlpha) {
+  auto dir = temp_dir();
+  Image img;
+  img.width = 1100;
+  img.height = 500;
+  img.rgba.assign(1100 * 500 * 4, 255);
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 1100; ++x) {
+      uint8_t* p = &img.rgba[(y * 1100 + x) * 4];
+      p[0] = x < 550 ? 255 : 0;  // left half red, right half blue, the bottom row green
+      p[1] = y == 499 ? 255 : 0;
+      p[2] = x < 550 || y == 499 ? 0 : 255;
+    }
+  std::string err;
+  ASSERT_TRUE(image_save_png((dir / "big.png").string(), img, err)) << err;
+  int spr = sprite_add((dir / "big.png").string(), 1, false, true, 0, 0);
+  ASSERT_GE(spr, 0);
+  // Each picture alone in its batch, as a backdrop is: a dot between them ends the batch.
+  auto dot = [] { draw_rectangle(2040, 1140, 2041, 1141, false); };
+  frame([&] {
+    draw_clear(c_black);
+    draw_sprite(spr, 0, 100, 50);
+    dot();
+    draw_sprite(spr, 0, -200, 600);  // partly off the canvas
+    dot();
+  });
+  EXPECT_TRUE(near(canvas(100, 50), kRed));
+  EXPECT_TRUE(near(canvas(649, 300), kRed));
+  EXPECT_TRUE(near(canvas(650, 300), kBlue));
+  EXPECT_TRUE(near(canvas(1199, 548), kBlue));
+  EXPECT_TRUE(near(canvas(1199, 549), {0, 255, 0, 255}));
+  EXPECT_TRUE(near(canvas(1200, 300), {0, 0, 0, 255}));
+  EXPECT_TRUE(near(canvas(99, 300), {0, 0, 0, 255}));
+  EXPECT_TRUE(near(canvas(349, 700), kRed));   // texel 549 of the row
+  EXPECT_TRUE(near(canvas(350, 700), kBlue));  // texel 550
+  frame([&] {
+    draw_clear(c_black);
+    draw_sprite_ext(spr, 0, 0, 0, 1, 1, 0, c_lime, 1);  // tinted: red becomes black
+    dot();
+    draw_sprite_ext(spr, 0, 948, 0, 1, 1, 0, c_white, 0.5);  // half over black
+    dot();
+    draw_sprite_ext(spr, 0, 0.5, 600, 1, 1, 0, c_white, 1);  // between pixels: filtered
+    dot();
+  });
+  EXPECT_TRUE(near(canvas(100, 100), {0, 0, 0, 255}));
+  EXPECT_TRUE(near(canvas(1000, 100), {128, 0, 0, 255}));
+  EXPECT_TRUE(near(canvas(550, 700), {128, 0, 128, 255}));  // the seam, half red, half blue
+  sprite_delete(spr);
+}
+
 }  // namespace
+
