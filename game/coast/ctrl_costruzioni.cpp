@@ -13,6 +13,7 @@
 #include "game/widgets/pop_up.h"
 #include "game/widgets/soft_shadow.h"
 #include "game/widgets/texts.h"
+#include "game/widgets/year_bar.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -165,37 +166,8 @@ void CtrlCostruzioni::on_draw_begin() {
 void CtrlCostruzioni::draw_year_bar() {
   if (!surface_exists(bar_surf)) bar_surf = surface_create(1375, 150);
   surface_set_target(bar_surf);
-  draw_clear_alpha(c_white, 0);
-  draw_set_colour(c_white);
-  draw_roundrect_ext(0, 30, 1375, 150, 30, 30, false);  // the white base
-  // A gap under the bar and the middle of the lower part are cut out, leaving two tabs.
-  draw_set_colour(c_black);
-  gpu_set_blendmode(bm_subtract);
-  draw_rectangle(0, 100, 1425, 106, false);
-  draw_rectangle(200, 106, 1185, 150, false);
-  gpu_set_blendmode(bm_normal);
-  draw_set_colour(dkk_gray);
-  draw_roundrect_ext(10, 40, 1365, 90, 30, 30, false);  // the grey track
-  draw_set_font(fnt_text);
-  draw_text(1200, 110, "Target Year");
-  draw_set_alpha(0.5);
-  draw_rectangle(1186, 41, 200, 90, false);
-  draw_set_alpha(1);
-  draw_set_colour(violet);  // the start cap, square on its right
-  draw_roundrect_ext(10, 40, 200, 90, 30, 30, false);
-  draw_rectangle(180, 41, 200, 90, false);
-  draw_set_alpha(0.85);
-  const double u = 990 / (target_year - start_year);
-  const double year_bar = (_current_year - start_year) * u;
-  draw_rectangle(200 + year_bar, 41, 200, 90, false);  // the years gone by
-  draw_set_alpha(1);
-  draw_text(15, 110, "Current Year");
-  draw_set_colour(c_white);
-  draw_rectangle(200 + year_bar + 1, 40, 200 + year_bar - 7, 90, false);  // the cursor
-  draw_set_font(fnt_heading);
-  draw_text_transformed(55, 37, mv::string(_current_year), 0.75, 0.75, 0);
-  draw_text_transformed(1227, 37, mv::string(target_year), 0.75, 0.75, 0);
-  draw_set_colour(c_black);
+  draw_year_bar_picture(start_year, target_year, _current_year, mv::string(_current_year), violet,
+                        dkk_gray);
   year_ctrl_update = _current_year;
   surface_reset_target();
 }

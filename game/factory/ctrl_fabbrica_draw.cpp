@@ -15,6 +15,7 @@
 #include "game/globals.h"
 #include "game/rooms.h"
 #include "game/widgets/soft_shadow.h"
+#include "game/widgets/year_bar.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
 
@@ -134,36 +135,10 @@ void CtrlFabbrica::draw_interface() {
   if (!surface_exists(bar_surf) || year_ctrl_update != _current_year) {
     if (!surface_exists(bar_surf)) bar_surf = surface_create(1375, 150);
     surface_set_target(bar_surf);
-    draw_clear_alpha(kWhite, 0);
-    draw_set_colour(kWhite);
-    draw_roundrect_ext(0, 30, 1375, 150, 30, 30, false);
-    draw_set_colour(0);
-    cut_out([] {
-      draw_rectangle(0, 100, 1425, 106, false);
-      draw_rectangle(200, 106, 1185, 150, false);
-    });
-    draw_set_colour(dkk_gray);
-    draw_roundrect_ext(10, 40, 1365, 90, 30, 30, false);
-    draw_set_font(fnt_text);
-    draw_text(1200, 110, "Target Year");
-    draw_set_alpha(0.5);
-    draw_rectangle(1186, 41, 200, 90, false);
-    draw_set_alpha(1);
-    draw_set_colour(violet);
-    draw_roundrect_ext(10, 40, 200, 90, 30, 30, false);
-    draw_rectangle(180, 41, 200, 90, false);
-    draw_set_alpha(0.85);
-    u = 990 / (target_year - start_year);
-    year_bar = (_current_year - start_year) * u;
-    draw_rectangle(200 + year_bar, 41, 200, 90, false);
-    draw_set_alpha(1);
-    draw_text(15, 110, "Current Year");
-    draw_set_colour(kWhite);
-    draw_rectangle(200 + year_bar + 1, 40, 200 + year_bar - 7, 90, false);
-    draw_set_font(fnt_heading);
-    draw_text_transformed(55, 37, mv::string(_current_year), 0.75, 0.75, 0);
-    draw_text_transformed(1227, 37, mv::string(target_year), 0.75, 0.75, 0);
-    draw_set_colour(0);
+    const YearBarFill fill = draw_year_bar_picture(start_year, target_year, _current_year,
+                                                   mv::string(_current_year), violet, dkk_gray);
+    u = fill.u;
+    year_bar = fill.year_bar;
     year_ctrl_update = _current_year;
     surface_reset_target();
     bar_shadow.invalidate();

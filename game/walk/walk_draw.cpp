@@ -7,6 +7,7 @@
 #include "engine/maths.h"
 #include "engine/runtime.h"
 #include "engine/value.h"
+#include "game/widgets/year_bar.h"
 #include "game/flow/ctrl.h"
 #include "game/globals.h"
 #include "game/rooms.h"
@@ -35,37 +36,10 @@ bool num_ge(double a, double b) { return a > b || num_eq(a, b); }
 /// The year bar's picture, drawn onto its surface.
 void draw_year_bar(PlatformPlayer& p) {
   surface_set_target(p.bar_surf);
-  draw_clear_alpha(c_white, 0);
-  draw_set_colour(c_white);
-  draw_roundrect_ext(0, 30, 1375, 150, 30, 30, false);
-  // Cut the white shape into a band and two tabs: black under subtraction clears alpha.
-  draw_set_colour(c_black);
-  gpu_set_blendmode(bm_subtract);
-  draw_rectangle(0, 100, 1425, 106, false);
-  draw_rectangle(200, 106, 1185, 150, false);
-  gpu_set_blendmode(bm_normal);
-  draw_set_colour(p.dkk_gray);
-  draw_roundrect_ext(10, 40, 1365, 90, 30, 30, false);  // the track
-  draw_set_font(fnt_bar_label);
-  draw_text(1200, 110, "Target Year");
-  draw_set_alpha(0.5);
-  draw_rectangle(1186, 41, 200, 90, false);
-  draw_set_alpha(1);
-  draw_set_colour(p.violet);
-  draw_roundrect_ext(10, 40, 200, 90, 30, 30, false);  // the start
-  draw_rectangle(180, 41, 200, 90, false);
-  draw_set_alpha(0.85);
-  p.u = 990 / (p.target_year - p.start_year);
-  p.year_bar = (p._current_year - p.start_year) * p.u;
-  draw_rectangle(200 + p.year_bar, 41, 200, 90, false);  // the years gone by
-  draw_set_alpha(1);
-  draw_text(15, 110, "Current Year");
-  draw_set_colour(c_white);
-  draw_rectangle(201 + p.year_bar, 40, 193 + p.year_bar, 90, false);  // the tick
-  draw_set_font(fnt_bar_year);
-  draw_text_transformed(55, 37, mv::string(p._current_year), 0.75, 0.75, 0);
-  draw_text_transformed(1227, 37, mv::string(p.target_year), 0.75, 0.75, 0);
-  draw_set_colour(c_black);
+  const YearBarFill fill = draw_year_bar_picture(p.start_year, p.target_year, p._current_year,
+                                                 mv::string(p._current_year), p.violet, p.dkk_gray);
+  p.u = fill.u;
+  p.year_bar = fill.year_bar;
   p.year_ctrl_update = p._current_year;
   surface_reset_target();
 }
