@@ -266,12 +266,7 @@ class GlBackend final : public Backend {
       return;
     }
     d->solid = false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(*s));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->fbo);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    dirty_target_ = true;
+    blit(*s, sx, sy, *d, dx, dy, w, h);
   }
 
   void set_view(const View& v) override {
@@ -572,6 +567,17 @@ class GlBackend final : public Backend {
     return it == tex_.end() ? nullptr : &it->second;
   }
 
+  // Copies texels from one texture into a render target, row for row (both keep their
+  // rows top first), outside any scissor.
+  void blit(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(src));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    dirty_target_ = true;
+  }
+
   // The texture the current view draws into.
   Tex* target_tex() {
     Tex* t = find(view_.target);
@@ -722,12 +728,7 @@ class GlBackend final : public Backend {
     if (dx1 <= dx0 || dy1 <= dy0) return true;  // nothing of it inside the port
     const int w = dx1 - dx0, h = dy1 - dy0;
     if (sx0 < 0 || sy0 < 0 || sx0 + w > src->w || sy0 + h > src->h) return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(*src));
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst->fbo);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(sx0, sy0, sx0 + w, sy0 + h, dx0, dy0, dx0 + w, dy0 + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    dirty_target_ = true;
+    blit(*src, sx0, sy0, *dst, dx0, dy0, w, h);
     ++stats_.draw_calls;
     return true;
   }
