@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/runner.h"
@@ -26,6 +27,7 @@
 #include "game/globals.h"
 #include "game/objects.h"
 #include "game/rooms.h"
+#include "game/widgets/tasto.h"
 #include "gfx/draw.h"
 #include "io/datafile.h"
 #include "io/files.h"
@@ -120,6 +122,16 @@ class GameTest : public ::testing::Test {
     press();
     release();
   }
+  /// The first button showing `text` that takes presses (not deactivated), or nullptr.
+  game::Tasto* active_button(std::string_view text) {
+    game::Tasto* found = nullptr;
+    mv::each<game::Tasto>([&](game::Tasto& b) {
+      if (!found && b.text == text && mv::num_eq(b.deactivate, 0)) found = &b;
+    });
+    return found;
+  }
+  /// A click at the middle of a button (its box is its scale, from its top-left corner).
+  void click_button(const game::Tasto& b) { click_gui(b.x + b.image_xscale / 2, b.y + b.image_yscale / 2); }
   /// The answer the next text dialog gives, or the file the next open-file dialog returns.
   void answer_dialog(const std::string& text, bool ok = true) { mv::dialog_queue_string(text, ok); }
   void choose_file(const std::string& path) { mv::dialog_queue_open_file(path); }

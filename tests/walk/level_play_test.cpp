@@ -23,18 +23,6 @@ namespace {
 
 class WalkPlay : public mvtest::GameTest {
  protected:
-  Tasto* button(std::string_view text) {
-    Tasto* found = nullptr;
-    mv::each<Tasto>([&](Tasto& b) {
-      if (!found && b.text == text && mv::num_eq(b.deactivate, 0)) found = &b;
-    });
-    return found;
-  }
-  void press(Tasto& b) {
-    mouse_gui(b.x + b.image_xscale / 2, b.y + b.image_yscale / 2);
-    mv::input().mouse_button_event(mv::mb_left, true);
-    mv::input().mouse_button_event(mv::mb_left, false);
-  }
   /// Holds exactly the keys wanted this step.
   void keys(bool left, bool right, bool up) {
     auto set = [&](int key, bool& held, bool want) {
@@ -87,9 +75,9 @@ TEST_F(WalkPlay, APlayerWhoClimbsAndAnswersWellReaches2100) {
         mv::each<Item>([&](Item& i) {
           if (mv::instance_exists(i.pop) && mv::num_eq(i.x, -9999)) asked = &i;
         });
-        Tasto* answer = button(asked && mv::num_eq(asked->positive, 0) ? t::kNo : t::kYes);
-        if (answer) press(*answer);
-        else if (Tasto* ok = button(t::kOk)) press(*ok);
+        Tasto* answer = active_button(asked && mv::num_eq(asked->positive, 0) ? t::kNo : t::kYes);
+        if (answer) click_button(*answer);
+        else if (Tasto* ok = active_button(t::kOk)) click_button(*ok);
       }
       step();
       continue;

@@ -19,19 +19,7 @@ namespace {
 
 class RunGame : public mvtest::GameTest {
  protected:
-  Tasto* button(std::string_view text) {
-    Tasto* found = nullptr;
-    mv::each<Tasto>([&](Tasto& b) {
-      if (!found && b.text == text && mv::num_eq(b.deactivate, 0)) found = &b;
-    });
-    return found;
-  }
   void play(bool to_2100);
-  void press(Tasto& b) {
-    mouse_gui(b.x + b.image_xscale / 2, b.y + b.image_yscale / 2);
-    mv::input().mouse_button_event(mv::mb_left, true);
-    mv::input().mouse_button_event(mv::mb_left, false);
-  }
 };
 
 TEST_F(RunGame, WalkEnteredFromTheBoardHandsItsResultBack) {
@@ -63,14 +51,14 @@ void RunGame::play(bool to_2100) {
     if (n % 4 == 0) {
       PopUp* pop = first<PopUp>();
       if (pop && pop->testo == t::kRetryQuestion) {
-        if (Tasto* no = button(t::kNo)) {
-          press(*no);
+        if (Tasto* no = active_button(t::kNo)) {
+          click_button(*no);
           retried = true;
         }
-      } else if (Tasto* yes = button(t::kYes)) {
-        press(*yes);
-      } else if (Tasto* ok = button(t::kOk)) {
-        press(*ok);
+      } else if (Tasto* yes = active_button(t::kYes)) {
+        click_button(*yes);
+      } else if (Tasto* ok = active_button(t::kOk)) {
+        click_button(*ok);
       }
     }
     step();
