@@ -42,8 +42,15 @@ bool is_row(const TastoDipendente& d) {
   return d.color == kCandidateRowColour || d.color == employee_row_colour();
 }
 
-TastoDipendente& make_row(double i) {
-  return create_on_layer<TastoDipendente>(1830, 350 + 80 * (i - 1), "Interface");
+// The row for entry `i` of a staff table, with the columns every row shows.
+TastoDipendente& make_row(double i, const StaffRow& r) {
+  TastoDipendente& row = create_on_layer<TastoDipendente>(1830, 350 + 80 * (i - 1), "Interface");
+  row.nome = array_at(r, 0.0).str();
+  row.talento = array_at(r, 1.0).num();
+  row.soddisfazione = array_at(r, 3.0).num();
+  row.distanza_casa = array_at(r, 2.0).num();
+  row.index = i;
+  return row;
 }
 
 TastoDipendente& make_sub_tab(CtrlFabbrica& f, double x, std::string_view text) {
@@ -66,14 +73,9 @@ void remove_staff_rows() {
 void make_employee_rows(CtrlFabbrica& f, double depth_drop, bool with_vehicle, double& i, int& d) {
   for (i = 1; i <= f.n_dipendenti; i += 1) {
     const StaffRow& r = array_at(f.dipendente, i);
-    TastoDipendente& row = make_row(i);
+    TastoDipendente& row = make_row(i, r);
     d = row.id;
-    row.nome = array_at(r, 0.0).str();
-    row.talento = array_at(r, 1.0).num();
-    row.soddisfazione = array_at(r, 3.0).num();
-    row.distanza_casa = array_at(r, 2.0).num();
     if (with_vehicle) row.veicolo = array_at(r, 5.0).num();
-    row.index = i;
     row.depth -= depth_drop;
   }
 }
@@ -81,15 +83,10 @@ void make_employee_rows(CtrlFabbrica& f, double depth_drop, bool with_vehicle, d
 void make_candidate_rows(CtrlFabbrica& f, double depth_drop, double& i, int& d) {
   for (i = 1; i <= f.n_candidati; i += 1) {
     const StaffRow& r = array_at(f.candidato, i);
-    TastoDipendente& row = make_row(i);
+    TastoDipendente& row = make_row(i, r);
     d = row.id;
-    row.nome = array_at(r, 0.0).str();
-    row.talento = array_at(r, 1.0).num();
-    row.soddisfazione = array_at(r, 3.0).num();
-    row.distanza_casa = array_at(r, 2.0).num();
     row.veicolo = array_at(r, 5.0).num();
     row.eta = array_at(r, 4.0).num();
-    row.index = i;
     row.color = kCandidateRowColour;
     row.text = std::string(t::kHire);
     row.depth -= depth_drop;
