@@ -59,9 +59,10 @@ TEST_F(Flags, ATouchSoundsOnceHidesTheFlagAndSavesTenStepsLater) {
   water->y = 890;
   pl->session_time = 950;
   steps(5);
-  EXPECT_TRUE(f.alive());
+  const int flag = f.id;  // a destroyed flag is freed at the step's end
+  EXPECT_TRUE(mv::instance_exists(flag));
   steps(1);  // the tenth step after the touch
-  EXPECT_FALSE(f.alive());
+  EXPECT_FALSE(mv::instance_exists(flag));
   EXPECT_EQ(mv::instance_number(checkpoint), 0);
   EXPECT_DOUBLE_EQ(saved("glboal", "y"), 321);
   EXPECT_DOUBLE_EQ(saved("glboal", "year"), 2047);
@@ -84,12 +85,13 @@ TEST_F(Flags, TheFileHoldsTheSaveOfTheFlagTouchedLast) {
   pl->x = 1300;
   steps(5);
   ASSERT_DOUBLE_EQ(b.preso, 1);
+  const int a_id = a.id, b_id = b.id;  // destroyed flags are freed at the step's end
   steps(5);  // a saves with the player at 1300
-  EXPECT_FALSE(a.alive());
+  EXPECT_FALSE(mv::instance_exists(a_id));
   EXPECT_DOUBLE_EQ(saved("player", "x"), 1300);
   pl->x = 1500;
   steps(5);
-  EXPECT_FALSE(b.alive());
+  EXPECT_FALSE(mv::instance_exists(b_id));
   EXPECT_DOUBLE_EQ(saved("player", "x"), 1500);
 }
 

@@ -20,6 +20,7 @@ class ExtraLives : public ltest::LevelTest {
 TEST_F(ExtraLives, EachPickupTouchedGivesOneLifeWithoutLimit) {
   Vita& a = make<Vita>(1000, 500);
   Vita& b = make<Vita>(1020, 520);
+  const int a_id = a.id, b_id = b.id;  // a destroyed pickup is freed at the step's end
   EXPECT_DOUBLE_EQ(a.image_xscale, 0.4);
   EXPECT_DOUBLE_EQ(a.image_yscale, 0.4);
   g().life = 3;
@@ -28,8 +29,8 @@ TEST_F(ExtraLives, EachPickupTouchedGivesOneLifeWithoutLimit) {
   steps(1);  // both in the same step
   EXPECT_DOUBLE_EQ(g().life, 5);
   EXPECT_TRUE(mv::audio_is_playing(snd_vita));
-  EXPECT_FALSE(a.alive());
-  EXPECT_FALSE(b.alive());
+  EXPECT_FALSE(mv::instance_exists(a_id));
+  EXPECT_FALSE(mv::instance_exists(b_id));
   steps(1);
   EXPECT_EQ(mv::instance_number(vita), 0);
   EXPECT_DOUBLE_EQ(g().life, 5);
@@ -55,12 +56,12 @@ TEST_F(ExtraLives, APausedWalkStillTurnsTheHalosAndTakesTheLife) {
 }
 
 TEST_F(ExtraLives, APickupTakenDoesNotComeBackAfterARestore) {
-  Vita& taken = make<Vita>(1000, 500);
+  const int taken = make<Vita>(1000, 500).id;
   Vita& left = make<Vita>(1500, 300);
   pl->x = 1000;
   pl->y = 540;
   steps(1);
-  ASSERT_FALSE(taken.alive());
+  ASSERT_FALSE(mv::instance_exists(taken));
   level_restore(40, 0);
   steps(1);
   EXPECT_EQ(mv::instance_number(vita), 1);

@@ -34,13 +34,13 @@ TEST_F(MoveTailTest, The2100EndHandsTheSeasHeightToTheBoard) {
     floor();
     sea(mv::room_height() * (1 - c.sea_share));
     PlatformPlayer& p = standing(500, 600);
-    auto& old_popup = mv::create_on_layer<game::PopUp>(0, 0, "oltre_sopra");
-    auto& old_button = mv::create_on_layer<game::Tasto>(0, 0, "tasti_quiz");
+    const int old_popup = mv::create_on_layer<game::PopUp>(0, 0, "oltre_sopra").id;
+    const int old_button = mv::create_on_layer<game::Tasto>(0, 0, "tasti_quiz").id;
     gl.pausa = 1;  // the end comes even while paused
     p._current_year = 2100;
     step();
-    EXPECT_FALSE(old_popup.alive()) << c.perc;
-    EXPECT_FALSE(old_button.alive()) << c.perc;
+    EXPECT_FALSE(mv::instance_exists(old_popup)) << c.perc;
+    EXPECT_FALSE(mv::instance_exists(old_button)) << c.perc;
     EXPECT_DOUBLE_EQ(p.perc, c.perc);
     EXPECT_EQ(gl.testo_popup, kEnd + c.tail);
     auto* box = mv::instance_get<game::PopUp>(p.pop);
