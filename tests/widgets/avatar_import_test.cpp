@@ -104,8 +104,9 @@ TEST_F(AvatarImportTest, CancelledDialogKeepsEverythingAndGivesFullScreenBack) {
 TEST_F(AvatarImportTest, UnusablePictureKeepsTheOldAvatarAndSaysNothingWasTaken) {
   dir.write("corrupt.png", "\x89PNG\r\n\x1a\n this is not a picture");
   dir.write("notes.jpg", "plain text");
-  // A PNG header that claims a picture far larger than the import accepts.
-  std::string huge("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x00\x00\0\x01\x00\x00\x08\x06\0\0\0", 33);
+  // A well-formed PNG header (its checksum right) that claims 65536 x 65536 pixels, far
+  // more than the import accepts.
+  std::string huge("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\x01\x00\x00\0\x01\x00\x00\x08\x06\0\0\0\x6c\x84\x30\xe3", 33);
   dir.write("huge.png", huge);
   for (const char* name : {"corrupt.png", "notes.jpg", "huge.png", "missing.png"}) {
     const int sprites = live_dynamic_sprites();
