@@ -2,7 +2,9 @@
 // a single call until the texture, blend mode, shader, target, colour mask or a uniform
 // changes. Every texture (sprite pages, surfaces, the canvas) keeps its rows top first:
 // render targets are drawn upside down in GL's terms, so that reading them back, sampling
-// them and uploading pictures all agree; only presenting flips the canvas.
+// them and uploading pictures all agree; only presenting flips the canvas. When the
+// window's framebuffer is exactly the canvas's size, the frame is drawn straight into it
+// instead (rows bottom first, as GL has them), which spares a pass over every pixel.
 #include "gfx/gl/gl_backend.h"
 
 #include <epoxy/gl.h>
@@ -75,6 +77,7 @@ struct Tex {
   GLuint fbo = 0;
   int w = 0, h = 0;
   bool target = false;
+  bool window = false;  // the window's own framebuffer: no texture, rows bottom first
   bool opaque = false;  // every texel's alpha is 255 (pictures only, not render targets)
   GLint wrap = GL_CLAMP_TO_EDGE;
   // A render target whose last change was a clear of all of it: one colour throughout.
@@ -97,6 +100,8 @@ struct Prog {
 
 class GlBackend final : public Backend {
  public:
+  explicit GlBackend(SDL_Window* window) : window_(window) {}
+
   bool init(std::string& error) {
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
@@ -139,6 +144,13 @@ class GlBackend final : public Backend {
       error = "cannot make the canvas framebuffer";
       return false;
     }
+    Tex screen;
+    screen.w = kCanvasWidth;
+    screen.h = kCanvasHeight;
+    screen.target = screen.window = true;
+    screen_ = next_tex_++;
+    tex_[screen_] = screen;
+    choose_canvas();
     view_ = {};
     view_.target = 0;
     view_.vw = kCanvasWidth;
@@ -152,6 +164,7 @@ class GlBackend final : public Backend {
 
   ~GlBackend() override {
     for (auto& [id, t] : tex_) {
+      if (t.window) continue;
       if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
       glDeleteTextures(1, &t.name);
     }
@@ -206,7 +219,7 @@ class GlBackend final : public Backend {
 
   void texture_update(int id, int x, int y, int w, int h, const uint8_t* rgba) override {
     Tex* t = find(id);
-    if (!t || !rgba) return;
+    if (!t || !rgba || t->window) return;
     flush();
     if (t->opaque) t->opaque = all_opaque(rgba, static_cast<size_t>(w) * h);
     t->solid = false;
@@ -218,7 +231,7 @@ class GlBackend final : public Backend {
 
   void texture_delete(int id) override {
     auto it = tex_.find(id);
-    if (it == tex_.end() || id == canvas_ || id == white_) return;
+    if (it == tex_.end() || id == canvas_ || id == screen_ || id == white_) return;
     flush();
     if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
     glDeleteTextures(1, &it->second.name);
@@ -232,27 +245,38 @@ class GlBackend final : public Backend {
   }
 
   bool texture_read(int id, int x, int y, int w, int h, uint8_t* out) override {
-    Tex* t = find(id == 0 ? canvas_ : id);
+    Tex* t = find(id == 0 ? canvas_id() : id);
     if (!t || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > t->w || y + h > t->h) return false;
     flush();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(*t));
-    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glReadPixels(x, t->window ? t->h - y - h : y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (t->window) {
+      // Rows come bottom first from the window; the canvas's readers want them top first.
+      // The window keeps no alpha: what it shows is opaque.
+      const size_t row = static_cast<size_t>(w) * 4;
+      std::vector<uint8_t> tmp(row);
+      for (int a = 0, b = h - 1; a < b; ++a, --b) {
+        std::memcpy(tmp.data(), out + a * row, row);
+        std::memcpy(out + a * row, out + b * row, row);
+        std::memcpy(out + b * row, tmp.data(), row);
+      }
+    }
     dirty_target_ = true;
     return true;
   }
 
   void texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) override {
-    Tex* d = find(dst == 0 ? canvas_ : dst);
-    Tex* s = find(src == 0 ? canvas_ : src);
-    if (!d || !s || !d->fbo) return;
+    Tex* d = find(dst == 0 ? canvas_id() : dst);
+    Tex* s = find(src == 0 ? canvas_id() : src);
+    if (!d || !s || !d->target) return;
     flush();
     if (s->solid && dx == 0 && dy == 0 && w >= d->w && h >= d->h && sx >= 0 && sy >= 0 &&
         sx + w <= s->w && sy + h <= s->h) {
       // A copy of a target that holds one colour over the whole of another is a clear of
       // it: no read of the source, no wait for it, no pass over every pixel. Copies ignore
       // the colour mask, so the clear does too.
-      glBindFramebuffer(GL_FRAMEBUFFER, d->fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, d->fbo);  // 0 for the window
       glDisable(GL_SCISSOR_TEST);
       glColorMask(true, true, true, true);
       uint32_t c = s->solid_rgba;
@@ -271,7 +295,7 @@ class GlBackend final : public Backend {
 
   void set_view(const View& v) override {
     View nv = v;
-    if (nv.target == 0) nv.target = canvas_;
+    if (nv.target == 0) nv.target = canvas_id();
     if (nv == view_) return;
     flush();
     if (nv.target != view_.target) ++stats_.target_switches;
@@ -363,9 +387,14 @@ class GlBackend final : public Backend {
       Prog& p = progs_[want];
       if (p.matrix >= 0 && p.matrix_version != view_version_) {
         // World rectangle to clip space, top of the world at the texture's first row.
+        // In the window, whose rows run bottom first, the top of the world is at its top.
         float sx = static_cast<float>(2.0 / view_.ww), sy = static_cast<float>(2.0 / view_.wh);
         float m[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0,
                        static_cast<float>(-1 - view_.wx * sx), static_cast<float>(-1 - view_.wy * sy), 0, 1};
+        if (target_tex()->window) {
+          m[5] = -m[5];
+          m[13] = -m[13];
+        }
         glUniformMatrix4fv(p.matrix, 1, GL_FALSE, m);
         p.matrix_version = view_version_;
       }
@@ -526,7 +555,10 @@ class GlBackend final : public Backend {
     stages_[unit] = tex;
   }
 
-  void begin_frame() override { stats_ = {}; }
+  void begin_frame() override {
+    stats_ = {};
+    choose_canvas();
+  }
   void end_frame() override {
     flush();
     last_ = stats_;
@@ -536,7 +568,9 @@ class GlBackend final : public Backend {
   // Presenting and screenshots.
   void present(int w, int h) {
     flush();
-    Tex* c = find(canvas_);
+    if (direct_ && w == kCanvasWidth && h == kCanvasHeight) return;  // drawn there already
+    Tex* c = find(canvas_id());
+    if (c->window) return;  // the window changed size during the frame: shown next frame
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(true, true, true, true);
@@ -559,7 +593,12 @@ class GlBackend final : public Backend {
     dirty_target_ = true;
   }
 
-  int canvas() const { return canvas_; }
+  /// Draws the canvas in the window's framebuffer whenever their sizes agree (the
+  /// default), or always in a texture of its own (tests of that path).
+  void allow_direct(bool allow) {
+    allow_direct_ = allow;
+    choose_canvas();
+  }
 
  private:
   Tex* find(int id) {
@@ -573,7 +612,12 @@ class GlBackend final : public Backend {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(src));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
     glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(sx, sy, sx + w, sy + h, dx, dy, dx + w, dy + h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Rows top first in GL's terms; the window's run the other way, so its span of rows
+    // is given reversed, which flips the copy.
+    int sy0 = sy, sy1 = sy + h, dy0 = dy, dy1 = dy + h;
+    if (src.window) sy0 = src.h - sy, sy1 = src.h - sy - h;
+    if (dst.window) dy0 = dst.h - dy, dy1 = dst.h - dy - h;
+    glBlitFramebuffer(sx, sy0, sx + w, sy1, dx, dy0, dx + w, dy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     dirty_target_ = true;
   }
@@ -581,11 +625,11 @@ class GlBackend final : public Backend {
   // The texture the current view draws into.
   Tex* target_tex() {
     Tex* t = find(view_.target);
-    return t && t->fbo ? t : find(canvas_);
+    return t && t->target ? t : find(canvas_id());
   }
 
   GLuint read_fbo(Tex& t) {
-    if (t.fbo) return t.fbo;
+    if (t.fbo || t.window) return t.fbo;
     if (!tmp_fbo_) glGenFramebuffers(1, &tmp_fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, tmp_fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
@@ -595,7 +639,7 @@ class GlBackend final : public Backend {
 
   void bind(int unit, int id) {
     Tex* t = find(id);
-    if (!t) t = find(white_);
+    if (!t || t->window) t = find(white_);
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, t->name);
     if (t->wrap != wrap_) {
@@ -608,14 +652,19 @@ class GlBackend final : public Backend {
 
   void apply_target() {
     if (!dirty_target_) return;
-    Tex* t = find(view_.target);
-    if (!t || !t->fbo) t = find(canvas_);
+    Tex* t = target_tex();
     glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
-    glViewport(view_.vx, view_.vy, view_.vw, view_.vh);
+    // Ports count rows from the top; the window's rows count from the bottom.
+    glViewport(view_.vx, t->window ? t->h - view_.vy - view_.vh : view_.vy, view_.vw, view_.vh);
     glEnable(GL_SCISSOR_TEST);
     // Drawing stays inside the view's port.
     int x0 = std::clamp(view_.vx, 0, t->w), y0 = std::clamp(view_.vy, 0, t->h);
     int x1 = std::clamp(view_.vx + view_.vw, 0, t->w), y1 = std::clamp(view_.vy + view_.vh, 0, t->h);
+    if (t->window) {
+      const int top = t->h - y1;
+      y1 = t->h - y0;
+      y0 = top;
+    }
     glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     dirty_target_ = false;
   }
@@ -735,6 +784,28 @@ class GlBackend final : public Backend {
 
   static bool whole(double x) { return std::abs(x - std::round(x)) < 1e-3; }
 
+  int canvas_id() const { return direct_ ? screen_ : canvas_; }
+
+  // Between frames only: where this frame's canvas lives. Every frame draws the whole
+  // canvas afresh, so nothing is lost by moving it.
+  void choose_canvas() {
+    bool direct = false;
+    if (window_ && allow_direct_) {
+      int w = 0, h = 0;
+      SDL_GL_GetDrawableSize(window_, &w, &h);
+      direct = w == kCanvasWidth && h == kCanvasHeight;
+    }
+    if (direct == direct_) return;
+    flush();
+    const int old = canvas_id();
+    direct_ = direct;
+    if (view_.target == old) {
+      view_.target = canvas_id();
+      dirty_target_ = true;
+      ++view_version_;
+    }
+  }
+
   void set_sampler_wrap() {
     if (!nearest_) return;
     glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, wrap_);
@@ -789,6 +860,9 @@ class GlBackend final : public Backend {
   int user_prog_ = 0, active_prog_ = 0;
   unsigned view_version_ = 1;
   int white_ = 0, canvas_ = 0;
+  int screen_ = 0;  // the window's framebuffer, as a render target
+  SDL_Window* window_ = nullptr;
+  bool direct_ = false, allow_direct_ = true;
   GLint max_tex_ = 4096;
   GLuint vao_ = 0, vbo_ = 0, tmp_fbo_ = 0;
   size_t vbo_size_ = 0;
@@ -833,8 +907,8 @@ void set_gl_attributes() {
 
 }  // namespace
 
-std::unique_ptr<Backend> make_gl_backend(std::string& error) {
-  auto b = std::make_unique<GlBackend>();
+std::unique_ptr<Backend> make_gl_backend(SDL_Window* window, std::string& error) {
+  auto b = std::make_unique<GlBackend>(window);
   if (!b->init(error)) return nullptr;
   return b;
 }
@@ -844,6 +918,10 @@ void gl_present(int w, int h) {
 }
 
 bool gl_running() { return current_gl() != nullptr; }
+
+void gl_allow_direct_canvas(bool allow) {
+  if (GlBackend* g = current_gl()) g->allow_direct(allow);
+}
 
 void gl_finish() {
   if (!gl_running()) return;
@@ -874,7 +952,7 @@ bool gl_start_offscreen(std::string& error) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  auto b = make_gl_backend(error);
+  auto b = make_gl_backend(w, error);
   if (!b) {
     SDL_GL_DeleteContext(c);
     SDL_DestroyWindow(w);
@@ -903,7 +981,7 @@ void* gl_start_window(SDL_Window* window, std::string& error) {
     error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
     return nullptr;
   }
-  auto b = make_gl_backend(error);
+  auto b = make_gl_backend(window, error);
   if (!b) {
     SDL_GL_DeleteContext(c);
     return nullptr;

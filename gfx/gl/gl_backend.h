@@ -11,9 +11,9 @@ struct SDL_Window;
 
 namespace mv::gfx {
 
-/// A backend on the current GL context (3.3 core); nullptr with a message when the
-/// context cannot serve.
-std::unique_ptr<Backend> make_gl_backend(std::string& error);
+/// A backend on the current GL context (3.3 core) of the window; nullptr with a message
+/// when the context cannot serve.
+std::unique_ptr<Backend> make_gl_backend(SDL_Window* window, std::string& error);
 
 /// Shows the canvas letterboxed in the current context's default framebuffer of w x h
 /// pixels (black bars), flipped the right way up.
@@ -26,6 +26,10 @@ bool gl_start_offscreen(std::string& error);
 void gl_stop_offscreen();
 /// True while an off-screen or windowed GL backend is installed.
 bool gl_running();
+
+/// Whether the canvas may be drawn straight into the window's framebuffer when their
+/// sizes agree (the default); tests turn it off to check the canvas texture's path.
+void gl_allow_direct_canvas(bool allow);
 
 /// Waits until every drawing command sent so far has been carried out (benchmarks).
 void gl_finish();

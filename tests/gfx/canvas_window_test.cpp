@@ -1,0 +1,148 @@
+// Where the canvas lives: in the window's own framebuffer when the two are the same size
+// (rows bottom first, no alpha) or in a texture of its own. Either way a frame must look
+// exactly as the same drawing does in a surface.
+#include <vector>
+
+#include "baked_font.h"
+#include "gl_fixture.h"
+#include "io/image.h"
+#include "text/font.h"
+
+using namespace mv;
+
+namespace {
+
+constexpr int kSize = 384;  // the compared square, from the top left
+constexpr int kFont = 91;
+
+class CanvasWindow : public mvtest::GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    Image img;  // a disc with a gradient, transparent outside, like most sprites
+    img.width = img.height = 64;
+    img.rgba.assign(64 * 64 * 4, 0);
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        if ((x - 31.5) * (x - 31.5) + (y - 31.5) * (y - 31.5) > 30 * 30) continue;
+        uint8_t* p = &img.rgba[(y * 64 + x) * 4];
+        p[0] = static_cast<uint8_t>(40 + 3 * x);
+        p[1] = static_cast<uint8_t>(120 + y);
+        p[2] = 230;
+        p[3] = static_cast<uint8_t>(128 + 2 * y);
+      }
+    std::string err;
+    auto file = temp_dir() / "disc.png";
+    ASSERT_TRUE(image_save_png(file.string(), img, err)) << err;
+    spr_ = sprite_add(file.string(), 1, false, true, 32, 32);
+    ASSERT_GE(spr_, 0);
+    has_font_ = mvtest::bake_font(28, font_);
+    if (has_font_) text::font_register(kFont, font_);
+  }
+  void TearDown() override {
+    gfx::gl_allow_direct_canvas(true);
+    if (has_font_) text::fonts_reset();
+    GlTest::TearDown();
+  }
+
+  // What a room draws, then what its GUI draws on top: whole-pixel, half-pixel and turned
+  // tinted translucent sprites, every blend mode, shapes, and text.
+  void room_part() const {
+    draw_clear(make_colour_rgb(217, 230, 242));
+    draw_sprite_ext(spr_, 0, 40, 40, 1, 1, 0, make_colour_rgb(255, 200, 255), 0.9);
+    draw_sprite_ext(spr_, 0, 120.5, 40.5, 1, 1, 0, c_white, 0.6);
+    draw_sprite_ext(spr_, 0, 200, 40, 1.5, 1.5, 33, make_colour_rgb(255, 230, 200), 0.9);
+    draw_set_colour(c_red);
+    draw_set_alpha(0.7);
+    draw_roundrect_ext(20, 100, 140, 160, 30, 30, false);
+    draw_circle(220, 130, 30, false);
+    draw_set_alpha(1);
+  }
+  void gui_part() const {
+    gpu_set_blendmode(bm_add);
+    draw_sprite_ext(spr_, 0, 60, 220, 1, 1, 0, make_colour_rgb(100, 50, 50), 0.8);
+    gpu_set_blendmode(bm_subtract);
+    draw_sprite_ext(spr_, 0, 140, 220, 1, 1, 10, c_white, 0.5);
+    gpu_set_blendmode(bm_normal);
+    draw_rectangle_colour(220, 190, 360, 250, c_red, c_lime, c_blue, c_white, false);
+    if (has_font_) {
+      draw_set_font(kFont);
+      draw_set_colour(make_colour_rgb(26, 26, 26));
+      for (int i = 0; i < 3; ++i) draw_text(10, 270 + i * 30.4, "Sea level line " + std::to_string(i));
+    }
+  }
+
+  // The canvas after one frame of both parts, rows top first.
+  std::vector<uint8_t> canvas_frame() {
+    gfx_begin_frame();
+    surface_set_target(application_surface);
+    room_part();
+    surface_reset_target();
+    gfx_begin_gui();
+    gui_part();
+    gfx_end_frame();
+    return read(0);
+  }
+  // The same drawing in a surface of its own.
+  std::vector<uint8_t> surface_frame() {
+    int surf = surface_create(kSize, kSize);
+    frame([&] {
+      surface_set_target(surf);
+      room_part();
+      gui_part();
+      surface_reset_target();
+    });
+    auto px = read(gfx::surface_rec(surf)->tex);
+    surface_free(surf);
+    return px;
+  }
+  static std::vector<uint8_t> read(int tex) {
+    std::vector<uint8_t> px(kSize * kSize * 4);
+    gfx::backend().flush();
+    EXPECT_TRUE(gfx::backend().texture_read(tex, 0, 0, kSize, kSize, px.data()));
+    return px;
+  }
+
+  int spr_ = -1;
+  bool has_font_ = false;
+  text::Font font_;
+};
+
+TEST_F(CanvasWindow, BothPlacesDrawWhatASurfaceDraws) {
+  const auto want = surface_frame();
+  for (bool direct : {true, false}) {
+    gfx::gl_allow_direct_canvas(direct);
+    const auto got = canvas_frame();
+    int worst = 0, wx = 0, wy = 0;
+    for (int i = 0; i < kSize * kSize; ++i)
+      for (int c = 0; c < 3; ++c) {
+        const int d = std::abs(got[i * 4 + c] - want[i * 4 + c]);
+        if (d > worst) worst = d, wx = i % kSize, wy = i / kSize;
+      }
+    EXPECT_LE(worst, 1) << (direct ? "in the window" : "in its texture") << ": off by " << worst << " at (" << wx
+                        << ", " << wy << ")";
+  }
+}
+
+TEST_F(CanvasWindow, CopiesOutOfTheCanvasCountRowsFromTheTop) {
+  // Drawing low on the canvas and copying that part into a surface: both count rows from
+  // the top, whichever way the window stores them.
+  int surf = surface_create(64, 64);
+  for (bool direct : {true, false}) {
+    gfx::gl_allow_direct_canvas(direct);
+    frame([&] {
+      draw_clear(c_black);
+      draw_set_colour(c_red);
+      draw_rectangle(0, 900, 40, 940, false);
+    });
+    EXPECT_TRUE(mvtest::near(canvas(20, 920), {255, 0, 0, 255})) << direct;
+    EXPECT_TRUE(mvtest::near(canvas(20, 880), {0, 0, 0, 255})) << direct;
+    gfx::backend().texture_copy(gfx::surface_rec(surf)->tex, 0, 0, 0, 0, 890, 64, 64);
+    EXPECT_TRUE(mvtest::near(surface(surf, 20, 30), {255, 0, 0, 255})) << direct;
+    EXPECT_TRUE(mvtest::near(surface(surf, 20, 5), {0, 0, 0, 255})) << direct;
+  }
+  surface_free(surf);
+}
+
+}  // namespace
