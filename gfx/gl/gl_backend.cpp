@@ -83,6 +83,10 @@ struct Tex {
   // A render target whose last change was a clear of all of it: one colour throughout.
   bool solid = false;
   uint32_t solid_rgba = 0;
+  // That clear is not yet done: it is carried out before anything reads or draws on the
+  // target, and dropped when a copy covers the whole target first (a room's backdrop over
+  // its cleared surface), which spares the renderer a pass and a wait.
+  bool clear_pending = false;
 };
 
 bool all_opaque(const uint8_t* rgba, size_t pixels) {
@@ -222,6 +226,7 @@ class GlBackend final : public Backend {
     if (!t || !rgba || t->window) return;
     flush();
     if (t->opaque) t->opaque = all_opaque(rgba, static_cast<size_t>(w) * h);
+    do_pending_clear(*t);
     t->solid = false;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t->name);
@@ -248,6 +253,7 @@ class GlBackend final : public Backend {
     Tex* t = find(id == 0 ? canvas_id() : id);
     if (!t || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > t->w || y + h > t->h) return false;
     flush();
+    do_pending_clear(*t);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(*t));
     glReadPixels(x, t->window ? t->h - y - h : y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -276,19 +282,13 @@ class GlBackend final : public Backend {
       // A copy of a target that holds one colour over the whole of another is a clear of
       // it: no read of the source, no wait for it, no pass over every pixel. Copies ignore
       // the colour mask, so the clear does too.
-      glBindFramebuffer(GL_FRAMEBUFFER, d->fbo);  // 0 for the window
-      glDisable(GL_SCISSOR_TEST);
-      glColorMask(true, true, true, true);
-      uint32_t c = s->solid_rgba;
-      glClearColor((c & 255) / 255.f, ((c >> 8) & 255) / 255.f, ((c >> 16) & 255) / 255.f, ((c >> 24) & 255) / 255.f);
-      glClear(GL_COLOR_BUFFER_BIT);
-      glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
-      d->solid = true;
-      d->solid_rgba = c;
-      dirty_target_ = true;
+      d->solid = d->clear_pending = true;
+      d->solid_rgba = s->solid_rgba;
       return;
     }
+    do_pending_clear(*s);
+    if (dx <= 0 && dy <= 0 && dx + w >= d->w && dy + h >= d->h) d->clear_pending = false;  // all covered
+    do_pending_clear(*d);
     d->solid = false;
     blit(*s, sx, sy, *d, dx, dy, w, h);
   }
@@ -353,15 +353,18 @@ class GlBackend final : public Backend {
 
   void clear(uint32_t c) override {
     flush();
+    Tex* t = target_tex();
+    if (mask_ == 15) {
+      t->solid = t->clear_pending = true;
+      t->solid_rgba = c;
+      return;
+    }
+    do_pending_clear(*t);
     apply_target();
     glDisable(GL_SCISSOR_TEST);
-    glClearColor((c & 255) / 255.f, ((c >> 8) & 255) / 255.f, ((c >> 16) & 255) / 255.f, ((c >> 24) & 255) / 255.f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    clear_colour(c);
     glEnable(GL_SCISSOR_TEST);
-    if (Tex* t = target_tex()) {
-      t->solid = mask_ == 15;
-      t->solid_rgba = c;
-    }
+    t->solid = false;
   }
 
   void flush() override {
@@ -372,11 +375,19 @@ class GlBackend final : public Backend {
       verts_.clear();
       return;
     }
-    if (Tex* t = target_tex()) t->solid = false;
     if (copy_instead_of_drawing()) {
       verts_.clear();
       return;
     }
+    // Pending clears of what the batch draws on or samples, before the target is bound.
+    Tex* target = target_tex();
+    do_pending_clear(*target);
+    target->solid = false;
+    if (batch_textured_)
+      if (Tex* t = find(batch_tex_)) do_pending_clear(*t);
+    if (user_prog_)
+      for (int id : stages_)
+        if (Tex* t = find(id)) do_pending_clear(*t);
     apply_target();
     int want = user_prog_ ? user_prog_ : builtin_[(batch_textured_ ? 0 : 2) + (blend_ == bm_subtract ? 1 : 0)];
     if (want != active_prog_) {
@@ -568,6 +579,7 @@ class GlBackend final : public Backend {
   // Presenting and screenshots.
   void present(int w, int h) {
     flush();
+    do_pending_clear(*find(canvas_id()));
     if (direct_ && w == kCanvasWidth && h == kCanvasHeight) return;  // drawn there already
     Tex* c = find(canvas_id());
     if (c->window) return;  // the window changed size during the frame: shown next frame
@@ -777,6 +789,10 @@ class GlBackend final : public Backend {
     if (dx1 <= dx0 || dy1 <= dy0) return true;  // nothing of it inside the port
     const int w = dx1 - dx0, h = dy1 - dy0;
     if (sx0 < 0 || sy0 < 0 || sx0 + w > src->w || sy0 + h > src->h) return false;
+    if (dx0 == 0 && dy0 == 0 && w == dst->w && h == dst->h) dst->clear_pending = false;  // all covered
+    do_pending_clear(*src);
+    do_pending_clear(*dst);
+    dst->solid = false;
     blit(*src, sx0, sy0, *dst, dx0, dy0, w, h);
     ++stats_.draw_calls;
     return true;
@@ -785,6 +801,23 @@ class GlBackend final : public Backend {
   static bool whole(double x) { return std::abs(x - std::round(x)) < 1e-3; }
 
   int canvas_id() const { return direct_ ? screen_ : canvas_; }
+
+  static void clear_colour(uint32_t c) {
+    glClearColor((c & 255) / 255.f, ((c >> 8) & 255) / 255.f, ((c >> 16) & 255) / 255.f, ((c >> 24) & 255) / 255.f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  // Carries out a clear left pending on the target: all of it, every channel.
+  void do_pending_clear(Tex& t) {
+    if (!t.clear_pending) return;
+    t.clear_pending = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);  // 0 for the window
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(true, true, true, true);
+    clear_colour(t.solid_rgba);
+    glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
+    dirty_target_ = true;
+  }
 
   // Between frames only: where this frame's canvas lives. Every frame draws the whole
   // canvas afresh, so nothing is lost by moving it.

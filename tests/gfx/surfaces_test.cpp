@@ -506,6 +506,47 @@ TEST_F(Sprites, CopiesOfClearedSurfacesFollowWhatWasDrawnSince) {
   surface_free(b);
 }
 
+
+// A clear is carried out only when something needs it; whatever comes after it must find
+// the surface cleared, and a copy over all of it must win.
+TEST_F(Sprites, ClearsWaitForWhatComesAfterThem) {
+  const Px kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
+  int a = surface_create(64, 64), b = surface_create(64, 64), small = surface_create(16, 16);
+  auto fill = [](int surf, int colour) {
+    surface_set_target(surf);
+    draw_clear(colour);
+    surface_reset_target();
+  };
+  frame([&] {
+    fill(b, c_yellow);
+    fill(small, c_blue);
+    fill(a, c_red);
+    surface_copy(a, 0, 0, b);  // all of a
+    fill(b, c_red);
+    surface_copy(b, 8, 8, small);  // part of b
+  });
+  EXPECT_TRUE(near(surface(a, 5, 5), kYellow));
+  EXPECT_TRUE(near(surface(b, 12, 12), kBlue));
+  EXPECT_TRUE(near(surface(b, 40, 40), kRed));
+  frame([&] {
+    fill(a, c_red);
+    surface_set_target(a);
+    gpu_set_colorwriteenable(false, false, true, false);  // a masked clear adds to it
+    draw_clear(c_white);
+    gpu_set_colorwriteenable(true, true, true, true);
+    surface_reset_target();
+    fill(b, c_blue);
+    surface_set_target(b);
+    draw_surface(a, 0, 0);  // drawn from while its clear is pending
+    surface_reset_target();
+  });
+  EXPECT_TRUE(near(surface(b, 30, 30), kMagenta));
+  frame([&] { fill(a, c_lime); });
+  EXPECT_TRUE(near(surface(a, 63, 63), {0, 255, 0, 255}));  // read back at once
+  surface_free(a);
+  surface_free(b);
+  surface_free(small);
+}
 // A large opaque picture drawn untinted at whole pixels is copied texel for texel (the
 // renderer's shortcut); anything else about it (a tint, translucency, a place between
 // pixels, the view's port) must show as it does when drawn. Frames this large have a
