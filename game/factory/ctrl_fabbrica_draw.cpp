@@ -15,6 +15,7 @@
 #include "game/globals.h"
 #include "game/rooms.h"
 #include "game/widgets/soft_shadow.h"
+#include "game/widgets/wave_shader.h"
 #include "game/widgets/year_bar.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
@@ -278,12 +279,7 @@ void CtrlFabbrica::on_draw_gui() {
   const int cam = view_camera(0);
   var_mouse_pos_x = mouse_x() - camera_get_view_x(cam);
   var_mouse_pos_y = mouse_y() - camera_get_view_y(cam);
-  shader_set(shd_wave);
-  shader_set_uniform_f(uni_time, var_time_var);
-  shader_set_uniform_f(uni_resolution, var_resolution_x, var_resolution_y);
-  shader_set_uniform_f(uni_wave_amount, var_wave_amount);
-  shader_set_uniform_f(uni_wave_distortion, var_wave_distortion);
-  shader_set_uniform_f(uni_wave_speed, var_wave_speed);
+  wave_shader_set(*this, shd_wave);
   copy_room_band(S, rw, livello_mare);
   shader_reset();
   copy_room_band(0, rw, S);

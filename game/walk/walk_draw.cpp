@@ -17,6 +17,7 @@
 #include "game/widgets/pop_up.h"
 #include "game/widgets/tasto.h"
 #include "game/widgets/texts.h"
+#include "game/widgets/wave_shader.h"
 #include "gfx/draw.h"
 #include "platform/system.h"
 
@@ -186,12 +187,7 @@ void PlatformPlayer::on_draw_gui() {
   const double sea_line = sea ? sea->y : rh;
   const double band = sea ? sea->sprite_height() * sea->image_yscale : 0;
 
-  shader_set(shd_wave);
-  shader_set_uniform_f(uni_time, var_time_var);
-  shader_set_uniform_f(uni_resolution, var_resolution_x, var_resolution_y);
-  shader_set_uniform_f(uni_wave_amount, var_wave_amount);
-  shader_set_uniform_f(uni_wave_distortion, var_wave_distortion);
-  shader_set_uniform_f(uni_wave_speed, var_wave_speed);
+  wave_shader_set(*this, shd_wave);
   copy_app_surface(sea_line, rw, band);
   shader_reset();
   copy_app_surface(0, rw, sea_line);
