@@ -47,6 +47,10 @@ class Backend {
 
   // Textures. Ids are positive; 0 means none.
   virtual int texture_create(int w, int h, const uint8_t* rgba, bool target) { return 0; }
+  /// A render target that keeps alpha alone, a quarter of the memory of a full one: it is
+  /// drawn into with kBlendCoverage and cleared like any target, and sampled as white with
+  /// that alpha. Nothing reads or copies it.
+  virtual int coverage_create(int w, int h) { return texture_create(w, h, nullptr, true); }
   virtual void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {}
   virtual void texture_delete(int tex) {}
   /// Reads pixels (straight RGBA, rows top to bottom) of a texture; 0 is the canvas.

@@ -154,8 +154,64 @@ std::vector<std::pair<double, double>> round_outline(double x1, double y1, doubl
   return pts;
 }
 
+// A convex polygon of one colour. A fan from the centre would meet every edge point there,
+// and a software renderer shades each partly covered 4 x 4 block once for every triangle
+// that touches it: the middle would be shaded as many times as the polygon has points.
+// Instead a quadrilateral between the points furthest towards the four corners takes most
+// of the area in two large triangles, and each remaining cap along an edge is split in
+// halves, so that inner edges are few and short. Every triangulation covers the same pixels.
+void convex_fill(const std::vector<std::pair<double, double>>& pts, uint32_t c) {
+  const size_t n = pts.size();
+  if (n < 3) return;
+  size_t corner[4] = {0, 0, 0, 0};  // towards top-left, top-right, bottom-right, bottom-left
+  for (size_t i = 1; i < n; ++i) {
+    auto [x, y] = pts[i];
+    auto at = [&](size_t k) { return pts[corner[k]]; };
+    if (x + y < at(0).first + at(0).second) corner[0] = i;
+    if (x - y > at(1).first - at(1).second) corner[1] = i;
+    if (x + y > at(2).first + at(2).second) corner[2] = i;
+    if (x - y < at(3).first - at(3).second) corner[3] = i;
+  }
+  // In order round the polygon from the first, without repeats.
+  std::vector<size_t> anchors(corner, corner + 4);
+  const size_t first = anchors[0];
+  auto from_first = [&](size_t i) { return (i + n - first) % n; };
+  std::sort(anchors.begin(), anchors.end(), [&](size_t a, size_t b) { return from_first(a) < from_first(b); });
+  anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());
+  const size_t m = anchors.size();
+  // Triangles: the inner polygon (m - 2), and each cap between anchors (its points - 2).
+  size_t count = m >= 3 ? m - 2 : 0;
+  for (size_t k = 0; k < m; ++k) {
+    size_t span = (anchors[(k + 1) % m] + n - anchors[k]) % n;
+    if (m == 1) span = n;
+    if (span >= 2) count += span - 1;
+  }
+  Vertex* v = backend().triangles(0, count * 3);
+  auto emit = [&](size_t a, size_t b, size_t d) {
+    for (size_t i : {a, b, d}) put(v++, pts[i % n].first, pts[i % n].second, -1, -1, c);
+  };
+  for (size_t k = 2; k < m; ++k) emit(anchors[0], anchors[k - 1], anchors[k]);
+  // Indices here run past n so that a cap may wrap round the first point.
+  auto halve = [&](auto&& self, size_t a, size_t b) -> void {
+    if (b - a < 2) return;
+    size_t mid = (a + b) / 2;
+    emit(a, mid, b);
+    self(self, a, mid);
+    self(self, mid, b);
+  };
+  for (size_t k = 0; k < m; ++k) {
+    size_t a = anchors[k];
+    size_t span = m == 1 ? n : (anchors[(k + 1) % m] + n - a) % n;
+    halve(halve, a, a + span);
+  }
+}
+
 void fan(double cx, double cy, const std::vector<std::pair<double, double>>& pts, uint32_t centre,
          uint32_t edge) {
+  if (centre == edge) {
+    convex_fill(pts, edge);
+    return;
+  }
   size_t n = pts.size();
   Vertex* v = backend().triangles(0, n * 3);
   for (size_t i = 0; i < n; ++i) {

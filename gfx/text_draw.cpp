@@ -280,7 +280,7 @@ Place line_picture(const text::Font* f, const text::Line& line, const PageTex& p
   bool fresh = false;
   if (pi < 0 && static_cast<int>(a.pages.size()) < cfg.pages) {
     AtlasPage p;
-    p.tex = backend().texture_create(cfg.side, cfg.side, nullptr, true);
+    p.tex = backend().coverage_create(cfg.side, cfg.side);
     if (!p.tex) return Place::direct;
     a.pages.push_back(std::move(p));
     pi = static_cast<int>(a.pages.size()) - 1;

@@ -79,6 +79,7 @@ struct Tex {
   bool target = false;
   bool window = false;  // the window's own framebuffer: no texture, rows bottom first
   bool opaque = false;  // every texel's alpha is 255 (pictures only, not render targets)
+  bool coverage = false;  // one channel, holding alpha; sampled as white with that alpha
   GLint wrap = GL_CLAMP_TO_EDGE;
   // A render target whose last change was a clear of all of it: one colour throughout.
   bool solid = false;
@@ -182,12 +183,19 @@ class GlBackend final : public Backend {
   bool active() const override { return true; }
 
   int texture_create(int w, int h, const uint8_t* rgba, bool target) override {
+    return make_texture(w, h, rgba, target, false);
+  }
+
+  int coverage_create(int w, int h) override { return make_texture(w, h, nullptr, true, true); }
+
+  int make_texture(int w, int h, const uint8_t* rgba, bool target, bool coverage) {
     if (w < 1 || h < 1 || w > max_tex_ || h > max_tex_) return 0;
     flush();
     Tex t;
     t.w = w;
     t.h = h;
     t.target = target;
+    t.coverage = coverage;
     glGenTextures(1, &t.name);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t.name);
@@ -201,7 +209,14 @@ class GlBackend final : public Backend {
       zero.assign(static_cast<size_t>(w) * h * 4, 0);
       rgba = zero.data();
     }
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (coverage) {
+      // Alpha lives in the red channel; sampling swizzles it back behind white.
+      const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, rgba);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    }
     if (target) {
       glGenFramebuffers(1, &t.fbo);
       glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
@@ -362,7 +377,7 @@ class GlBackend final : public Backend {
     do_pending_clear(*t);
     apply_target();
     glDisable(GL_SCISSOR_TEST);
-    clear_colour(c);
+    clear_colour(*t, c);
     glEnable(GL_SCISSOR_TEST);
     t->solid = false;
   }
@@ -665,6 +680,7 @@ class GlBackend final : public Backend {
   void apply_target() {
     if (!dirty_target_) return;
     Tex* t = target_tex();
+    if (blend_ == kBlendCoverage) dirty_blend_ = true;  // its factors depend on the target
     glBindFramebuffer(GL_FRAMEBUFFER, t->fbo);
     // Ports count rows from the top; the window's rows count from the bottom.
     glViewport(view_.vx, t->window ? t->h - view_.vy - view_.vh : view_.vy, view_.vw, view_.vh);
@@ -802,7 +818,8 @@ class GlBackend final : public Backend {
 
   int canvas_id() const { return direct_ ? screen_ : canvas_; }
 
-  static void clear_colour(uint32_t c) {
+  static void clear_colour(const Tex& t, uint32_t c) {
+    if (t.coverage) c = c >> 24;  // alpha into the one channel
     glClearColor((c & 255) / 255.f, ((c >> 8) & 255) / 255.f, ((c >> 16) & 255) / 255.f, ((c >> 24) & 255) / 255.f);
     glClear(GL_COLOR_BUFFER_BIT);
   }
@@ -814,7 +831,7 @@ class GlBackend final : public Backend {
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);  // 0 for the window
     glDisable(GL_SCISSOR_TEST);
     glColorMask(true, true, true, true);
-    clear_colour(t.solid_rgba);
+    clear_colour(t, t.solid_rgba);
     glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
     dirty_target_ = true;
   }
@@ -851,7 +868,10 @@ class GlBackend final : public Backend {
         break;
       case kBlendCoverage:
         glBlendEquation(GL_FUNC_ADD);
-        glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // A coverage target's one channel takes what alpha takes elsewhere: its sources
+        // are white, so their colour times their alpha is their alpha.
+        if (target_tex()->coverage) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         break;
       case bm_add:
         glBlendEquation(GL_FUNC_ADD);

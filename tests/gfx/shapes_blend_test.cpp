@@ -94,6 +94,48 @@ TEST_F(Shapes, CirclesTrianglesLinesAndFans) {
   EXPECT_TRUE(near(canvas(950, 150), kBlack));
 }
 
+// A filled shape of one colour is not cut into the fan a centre-to-edge blend needs. Under
+// half alpha, a pixel covered twice or missed shows: the one-colour shape must cover just
+// the pixels of the fan (drawn beside it, with an edge colour one step away), each once.
+TEST_F(Shapes, OneColourShapesCoverTheFansPixelsOnce) {
+  struct Case {
+    const char* name;
+    int precision;
+    std::function<void(double dx, int c1, int c2)> draw;
+  };
+  const std::vector<Case> cases = {
+      {"circle", 64, [](double dx, int c1, int c2) { draw_circle_colour(60.3 + dx, 60.7, 30, c1, c2, false); }},
+      {"small circle", 8, [](double dx, int c1, int c2) { draw_circle_colour(60.5 + dx, 60.5, 4.2, c1, c2, false); }},
+      {"coarse circle", 4, [](double dx, int c1, int c2) { draw_circle_colour(60 + dx, 60, 25, c1, c2, false); }},
+      {"round rectangle", 64,
+       [](double dx, int c1, int c2) { draw_roundrect_colour_ext(5.5 + dx, 20.25, 125.5 + dx, 80.25, 30, 30, c1, c2, false); }},
+      {"square corners", 16,
+       [](double dx, int c1, int c2) { draw_roundrect_colour_ext(10 + dx, 10, 110 + dx, 70, 0, 0, c1, c2, false); }},
+      {"thin", 32, [](double dx, int c1, int c2) { draw_roundrect_colour_ext(10 + dx, 50, 110 + dx, 52, 8, 8, c1, c2, false); }},
+  };
+  const int one = make_colour_rgb(0, 0, 200), fan_edge = make_colour_rgb(0, 0, 201);
+  for (const Case& c : cases) {
+    frame([&] {
+      draw_clear(c_white);
+      draw_set_alpha(0.5);
+      draw_set_circle_precision(c.precision);
+      c.draw(0, one, one);
+      c.draw(200, one, fan_edge);
+    });
+    std::vector<uint8_t> a(140 * 120 * 4), b(a.size());
+    gfx::backend().flush();
+    ASSERT_TRUE(gfx::backend().texture_read(0, 0, 0, 140, 120, a.data()));
+    ASSERT_TRUE(gfx::backend().texture_read(0, 200, 0, 140, 120, b.data()));
+    int drawn = 0, differ = 0;
+    for (size_t i = 0; i < a.size(); i += 4) {
+      drawn += a[i] != 255;
+      for (int k = 0; k < 4; ++k) differ += std::abs(a[i + k] - b[i + k]) > 1;
+    }
+    EXPECT_GT(drawn, 0) << c.name;
+    EXPECT_EQ(differ, 0) << c.name;
+  }
+}
+
 TEST_F(Shapes, AlphaIsClampedAndAppliesToShapes) {
   draw_set_alpha(3);
   EXPECT_EQ(draw_get_alpha(), 1);
