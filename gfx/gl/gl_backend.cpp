@@ -453,21 +453,25 @@ class GlBackend final : public Backend {
       nearest_bound_ = nearest;
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    // Batches are appended to one buffer, and only a full one is replaced by fresh storage:
+    // fresh storage for every batch is a new allocation per batch in a software driver, on
+    // the thread that feeds the renderer.
     size_t bytes = verts_.size() * sizeof(Vertex);
-    if (bytes > vbo_size_) {
-      vbo_size_ = std::max(bytes, vbo_size_ * 2);
+    if (vbo_used_ + bytes > vbo_size_) {
+      vbo_size_ = std::max({bytes, vbo_size_, kMinVertexBuffer});
       glBufferData(GL_ARRAY_BUFFER, vbo_size_, nullptr, GL_STREAM_DRAW);
-    } else {
-      glBufferData(GL_ARRAY_BUFFER, vbo_size_, nullptr, GL_STREAM_DRAW);  // orphan
+      vbo_used_ = 0;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, verts_.data());
+    glBufferSubData(GL_ARRAY_BUFFER, vbo_used_, bytes, verts_.data());
+    const size_t base = vbo_used_ / sizeof(Vertex);
+    vbo_used_ += bytes;
     // Mesa's software renderer bins a draw on this thread and rasterises it on its own
     // threads only once the commands are flushed: large batches go in slices, each flushed,
     // so that rasterising one overlaps binning the next.
     const size_t slice = kSliceTriangles * 3;
     for (size_t at = 0; at < verts_.size(); at += slice) {
       size_t n = std::min(slice, verts_.size() - at);
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(at), static_cast<GLsizei>(n));
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(base + at), static_cast<GLsizei>(n));
       ++stats_.draw_calls;
       unflushed_ += n / 3;
       if (unflushed_ >= kSliceTriangles) {
@@ -918,7 +922,8 @@ class GlBackend final : public Backend {
   bool direct_ = false, allow_direct_ = true;
   GLint max_tex_ = 4096;
   GLuint vao_ = 0, vbo_ = 0, tmp_fbo_ = 0;
-  size_t vbo_size_ = 0;
+  size_t vbo_size_ = 0, vbo_used_ = 0;
+  static constexpr size_t kMinVertexBuffer = size_t{4} << 20;
   size_t unflushed_ = 0;  // triangles drawn since the last glFlush
   static constexpr size_t kSliceTriangles = 3000;
   static constexpr double kCopyArea = 512.0 * 512.0;  // pixels from which copying pays

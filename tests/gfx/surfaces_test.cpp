@@ -509,6 +509,28 @@ TEST_F(Sprites, CopiesOfClearedSurfacesFollowWhatWasDrawnSince) {
 
 // A clear is carried out only when something needs it; whatever comes after it must find
 // the surface cleared, and a copy over all of it must win.
+// Batches share one vertex buffer until it is full; one larger than the buffer, and the
+// batches after it that no longer fit, must still draw their own vertices.
+TEST_F(Sprites, BatchesPastTheEndOfTheVertexBufferDrawTheirOwnShapes) {
+  for (int f = 0; f < 2; ++f) {
+    frame([] {
+      draw_clear(c_black);
+      draw_set_colour(c_red);
+      for (int i = 0; i < 60000; ++i) draw_rectangle(0, 0, 1, 1, false);  // 7 MB of vertices
+      gpu_set_blendmode(bm_add);  // a new batch
+      draw_set_colour(c_lime);
+      draw_rectangle(10, 10, 20, 20, false);
+      gpu_set_blendmode(bm_normal);
+      draw_set_colour(c_blue);
+      draw_rectangle(30, 10, 40, 20, false);
+    });
+    EXPECT_TRUE(near(canvas(0, 0), kRed)) << "frame " << f;
+    EXPECT_TRUE(near(canvas(15, 15), {0, 255, 0, 255})) << "frame " << f;
+    EXPECT_TRUE(near(canvas(35, 15), kBlue)) << "frame " << f;
+    EXPECT_TRUE(near(canvas(25, 15), {0, 0, 0, 255})) << "frame " << f;
+  }
+}
+
 TEST_F(Sprites, ClearsWaitForWhatComesAfterThem) {
   const Px kYellow{255, 255, 0, 255}, kMagenta{255, 0, 255, 255};
   int a = surface_create(64, 64), b = surface_create(64, 64), small = surface_create(16, 16);
