@@ -8,6 +8,7 @@
 #include "engine/value.h"
 #include "game/coast/terreno.h"
 #include "game/flow/ctrl.h"
+#include "game/flow/loading.h"
 #include "game/globals.h"
 #include "game/rooms.h"
 #include "game/widgets/pop_up.h"
@@ -25,8 +26,7 @@ namespace game {
 
 namespace {
 
-constexpr int fnt_title = 0, fnt_text = 2, fnt_heading = 3;
-constexpr int kDarkGrey = 4210752;
+constexpr int fnt_text = 2, fnt_heading = 3;
 
 PopUp& open_coast_popup(CtrlCostruzioni& c, const std::string& text) {
   c.pop = instance_create_layer(c.x, c.y, "oltre_sopra", pop_up);
@@ -274,34 +274,7 @@ void CtrlCostruzioni::on_room_end() {
 
 void CtrlCostruzioni::on_draw_gui_end() {
   if (!num_eq(challenge_end, 1) || instance_exists(pop_up)) return;
-  audio_stop_all();
-  alpha_screen += 0.01;
-  draw_set_alpha(alpha_screen);
-  draw_rectangle_color(0, 0, room_width(), room_height(), c_white, c_white, c_white, c_white,
-                       false);
-  draw_set_alpha(1);
-  if (!num_lt(alpha_screen, 0.95)) {
-    // The board redraws its panels when it is back.
-    with<Ctrl>(ctrl, [](Ctrl& c) {
-      surface_free(c.surf);
-      surface_free(c.bar_surf);
-      surface_free(c.location_surf);
-    });
-    draw_set_font(fnt_title);
-    draw_set_colour(c_white);
-    draw_rectangle(0, 0, room_width(), room_height(), false);
-    draw_set_colour(kDarkGrey);
-    draw_set_halign(fa_center);
-    draw_set_valign(fa_middle);
-    draw_text_transformed(room_width() / 2, room_height() / 2, "LOADING...", 1, 1, 0);
-    draw_set_halign(fa_left);
-    draw_set_valign(fa_top);
-  }
-  if (!num_lt(alpha_screen, 1)) {
-    audio_stop_all();
-    draw_texture_flush();
-    room_goto(rm_game);
-  }
+  fade_back_to_board(alpha_screen);
 }
 
 }  // namespace game

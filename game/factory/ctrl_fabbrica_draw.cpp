@@ -12,6 +12,7 @@
 #include "engine/value.h"
 #include "game/factory/ctrl_fabbrica.h"
 #include "game/flow/ctrl.h"
+#include "game/flow/loading.h"
 #include "game/globals.h"
 #include "game/rooms.h"
 #include "game/widgets/soft_shadow.h"
@@ -29,7 +30,7 @@ namespace {
 constexpr int spr_factory = 1, spr_tree_small = 5, spr_tree = 106, spr_solar_panel = 44,
               spr_life = 54, spr_backdrop = 73;
 constexpr int snd_loss_year = 21;
-constexpr int fnt_title = 0, fnt_text = 2, fnt_heading = 3;
+constexpr int fnt_text = 2, fnt_heading = 3;
 constexpr int shd_wave = 1;
 constexpr int kWhite = 16777215, kLightGrey = 12632256;
 
@@ -242,32 +243,7 @@ void CtrlFabbrica::on_draw_end() {
   // The end fade: once the end text is read and no pop-up is open, the room whitens, shows
   // "LOADING..." and goes back to the board.
   if (challenge_end != 1 || instance_exists(pop_up)) return;
-  audio_stop_all();
-  alpha_screen += 0.01;
-  draw_set_alpha(alpha_screen);
-  draw_rectangle_colour(0, 0, rw, rh, kWhite, kWhite, kWhite, kWhite, false);
-  draw_set_alpha(1);
-  if (!num_lt(alpha_screen, 0.95)) {
-    each<Ctrl>([](Ctrl& c) {
-      surface_free(c.surf);
-      surface_free(c.bar_surf);
-      surface_free(c.location_surf);
-    });
-    draw_set_font(fnt_title);
-    draw_set_colour(kWhite);
-    draw_rectangle(0, 0, rw, rh, false);
-    draw_set_colour(4210752);
-    draw_set_halign(fa_center);
-    draw_set_valign(fa_middle);
-    draw_text_transformed(rw / 2, rh / 2, "LOADING...", 1, 1, 0);
-    draw_set_halign(fa_left);
-    draw_set_valign(fa_top);
-  }
-  if (!num_lt(alpha_screen, 1)) {
-    audio_stop_all();
-    draw_texture_flush();
-    room_goto(rm_game);
-  }
+  fade_back_to_board(alpha_screen);
 }
 
 void CtrlFabbrica::on_draw_gui() {

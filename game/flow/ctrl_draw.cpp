@@ -10,6 +10,7 @@
 #include "engine/runtime.h"
 #include "engine/value.h"
 #include "game/flow/ctrl.h"
+#include "game/flow/loading.h"
 #include "game/rooms.h"
 #include "game/widgets/soft_shadow.h"
 #include "game/widgets/year_bar.h"
@@ -21,7 +22,6 @@ namespace game {
 
 namespace {
 
-constexpr int kFontOverlay = 0;
 constexpr int kFontText = 2;
 constexpr int kFontHeading = 3;
 constexpr int kSprColumnBase = 37;
@@ -270,17 +270,7 @@ void Ctrl::on_draw_end() {
       }
     }
   }
-  if (truthy(loading)) {
-    draw_set_font(kFontOverlay);
-    draw_set_colour(c_white);
-    draw_rectangle(0, 0, rw, rh, false);
-    draw_set_colour(kGreyOverlayText);
-    draw_set_halign(fa_center);
-    draw_set_valign(fa_middle);
-    draw_text_transformed(rw / 2, rh / 2, "LOADING...", 1, 1, 0);
-    draw_set_halign(fa_left);
-    draw_set_valign(fa_top);
-  }
+  if (truthy(loading)) draw_loading_screen(kGreyOverlayText);
 }
 
 void Ctrl::on_draw_gui_end() {}

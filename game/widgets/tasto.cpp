@@ -11,6 +11,7 @@
 #include "engine/strings.h"
 #include "game/challenges/quiz.h"
 #include "game/flow/intro.h"
+#include "game/flow/loading.h"
 #include "game/globals.h"
 #include "game/widgets/input_text_mask.h"
 #include "game/widgets/soft_shadow.h"
@@ -155,15 +156,7 @@ void Tasto::on_draw() {
 // The loading screen, over everything drawn in the draw pass.
 void Tasto::on_draw_end() {
   if (!num_eq(loading, 1)) return;
-  draw_set_font(0);
-  draw_set_colour(c_white);
-  draw_rectangle(0, 0, room_width(), room_height(), false);
-  draw_set_colour(marrone);
-  draw_set_halign(fa_center);
-  draw_set_valign(fa_middle);
-  draw_text_transformed(room_width() / 2, room_height() / 2, "LOADING...", 1, 1, 0);
-  draw_set_halign(fa_left);
-  draw_set_valign(fa_top);
+  draw_loading_screen(marrone);
 }
 
 }  // namespace game
