@@ -21,8 +21,7 @@
 #include "io/files.h"
 #include "platform/input.h"
 #include "platform/system.h"
-#include "support/engine_fixture.h"
-#include "support/temp_dir.h"
+#include "support/game_objects_fixture.h"
 
 namespace runtest {
 
@@ -37,17 +36,10 @@ class Floor : public mv::Instance {
   static constexpr int kObject = game::solid_obj;
 };
 
-class RunTest : public mvtest::EngineTest {
+class RunTest : public mvtest::GameObjectsTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    saved_bundle_ = mv::bundle_dir();
-    saved_save_ = mv::save_dir();
-    mv::set_file_roots(saved_bundle_, save_.dir());
-    mv::set_debug_sink([](const std::string&) {});
-    mv::set_os_override(mv::os_windows, -1);
-    game::register_game();
-    game::reset_globals();
+    GameObjectsTest::SetUp();
     mvtest::add_box_sprite(game::spr_pixel, 1, 1);
     mvtest::add_box_sprite(kSprFigure, 40, 100, 20, 100);
     mvtest::add_box_sprite(kSprFloor, 2048, 64);
@@ -64,11 +56,6 @@ class RunTest : public mvtest::EngineTest {
       sea.sprite = kSprSea;
       mv::register_object(sea);
     }
-  }
-  void TearDown() override {
-    mv::set_debug_sink(nullptr);
-    mv::set_file_roots(saved_bundle_, saved_save_);
-    EngineTest::TearDown();
   }
 
   /// Enters the walk room: the floor, the sea and the player are placed and created.
@@ -135,10 +122,6 @@ class RunTest : public mvtest::EngineTest {
 
   std::string save_path() const { return save_.path("platform_save.ini"); }
   void write_save(const std::string& text) const { save_.write("platform_save.ini", text); }
-
- private:
-  mvtest::TempDir save_;
-  std::string saved_bundle_, saved_save_;
 };
 
 }  // namespace runtest

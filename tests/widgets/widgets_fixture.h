@@ -18,25 +18,16 @@
 #include "game/widgets/tasto.h"
 #include "platform/input.h"
 #include "platform/system.h"
-#include "support/engine_fixture.h"
-#include "support/temp_dir.h"
+#include "support/game_objects_fixture.h"
 
 namespace wtest {
 
 inline constexpr int rm_intro = 0;
 
-class WidgetsTest : public mvtest::EngineTest {
+class WidgetsTest : public mvtest::GameObjectsTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    // The game's writes (the walk's checkpoint file) go to a folder of this test.
-    saved_bundle_ = mv::bundle_dir();
-    saved_save_ = mv::save_dir();
-    mv::set_file_roots(saved_bundle_, save_.dir());
-    mv::set_debug_sink([](const std::string&) {});
-    mv::set_os_override(mv::os_windows, -1);
-    game::register_game();
-    game::reset_globals();
+    GameObjectsTest::SetUp();
     mv::audio_stop_all();
     // The one-pixel click box of the buttons and the text field.
     auto& sprites = mv::assets().sprites;
@@ -58,13 +49,6 @@ class WidgetsTest : public mvtest::EngineTest {
            mvtest::make_room(game::rm_coast, "coast", layers),
            mvtest::make_room(game::rm_game, "game", layers)},
           {rm_intro, game::rm_game});
-  }
-
-  void TearDown() override {
-    mv::set_debug_sink(nullptr);
-    mv::set_os_override(mv::os_windows, -1);
-    mv::set_file_roots(saved_bundle_, saved_save_);
-    EngineTest::TearDown();
   }
 
   void enter(int room) { engine().start(room); }
@@ -121,10 +105,6 @@ class WidgetsTest : public mvtest::EngineTest {
     if (auto* c = mv::first<game::Ctrl>()) return *c;
     return mv::create_on_layer<game::Ctrl>(0, 0, "Instances");
   }
-
- private:
-  mvtest::TempDir save_;
-  std::string saved_bundle_, saved_save_;
 };
 
 }  // namespace wtest
