@@ -190,6 +190,8 @@ void demolish(Terreno& p, CtrlCostruzioni& c, double cost) {
   if (!pay(c, cost)) return;
   p.stato = "libero";
   p.peso_prov = 0;
+  p.peso_costruzione = 0;  // nothing weighs on the ground while the building goes
+  p.tempo_abusiva = 0;
   p.destroy_effect = 1;
   audio_play_sound(snd_demolish, 1, false);
   instance_destroy(tasto);
@@ -199,6 +201,8 @@ void cut(Terreno& p, CtrlCostruzioni& c) {
   if (!pay(c, 10)) return;
   p.stato = "libero";
   p.peso_prov = 0;
+  p.peso_costruzione = 0;
+  p.tempo_abusiva = 0;
   p.albero = 0;
   p.build = -4;
   instance_destroy(tasto);
@@ -207,12 +211,15 @@ void cut(Terreno& p, CtrlCostruzioni& c) {
 
 void approve(Terreno& p) {
   p.stato = "costruita";
+  p.tempo_abusiva = 0;
+  if (p.type == "build") p.albero = 0;  // the building replaces the tree it stood before
   instance_destroy(tasto);
   audio_sound_pitch(snd_approve, random_range(0.95, 1.05));
   audio_play_sound(snd_approve, 1, false);
 }
 
 void reject(Terreno& p) {
+  p.tempo_abusiva = 0;
   p.build = -4;
   p.stato = "libero";
   p.peso_costruzione = 0;
