@@ -18,6 +18,7 @@
 #include "gfx/draw.h"
 #include "platform/input.h"
 #include "platform/system.h"
+#include "platform/window.h"
 
 using namespace mv;
 namespace t = game::texts;
@@ -274,7 +275,8 @@ void CtrlCostruzioni::on_room_end() {
 
 void CtrlCostruzioni::on_draw_gui_end() {
   if (!num_eq(challenge_end, 1) || instance_exists(pop_up)) return;
-  fade_back_to_board(alpha_screen);
+  // The GUI layer, not the wide room, is what this pass draws on.
+  fade_back_to_board(alpha_screen, display_get_gui_width(), display_get_gui_height());
 }
 
 }  // namespace game

@@ -171,6 +171,13 @@ void Terreno::on_step() {
     return b.id;
   };
   const bool can_remove = standing(stato) && build != -4 && num_eq(destroy_effect, 0);
+  // Buttons made for another state (a random event or the sea changed the plot under the
+  // mouse) would act on what is no longer there: they go, and the state's own are made.
+  const std::string offer = stato + "|" + type + (can_remove ? "|removable" : "");
+  if (offer != buttons_for_)
+    for (int b : {tasto_demolisci, tasto_approva, tasto_rifiuta})
+      if (instance_exists(b)) instance_destroy(b);
+  buttons_for_ = offer;
   if (num_eq(hover, 1) && !instance_exists(tasto_demolisci) && type == "build" && can_remove)
     tasto_demolisci = make_button(bx, y - 250, stato == kAbusiva ? t::kDemolish100 : t::kDemolish500,
                                   c_red);
@@ -217,6 +224,7 @@ void Terreno::on_alarm(int n) {
     if (type == "build") {
       stato = pick(kNewBuildingStates);
       draw_building();
+      albero = 0;  // whatever stood here before, a building is no tree
     } else {
       stato = kProgetto;  // a tree to plant
       set_tree();
@@ -225,9 +233,15 @@ void Terreno::on_alarm(int n) {
     image_alpha = 0.25;
     up = 1;
   }
-  // A project left waiting too long is built without approval.
-  if (stato == kProgetto && num_eq(progetto_davanti_albero, 0)) tempo_abusiva += 1;
-  if (tempo_abusiva > 10) stato = kAbusiva;
+  // A project left waiting too long is built without approval; the count then starts
+  // again for whatever the plot carries next.
+  if (stato == kProgetto && num_eq(progetto_davanti_albero, 0)) {
+    tempo_abusiva += 1;
+    if (tempo_abusiva > 10) {
+      stato = kAbusiva;
+      tempo_abusiva = 0;
+    }
+  }
   alarm[0] = choose(240, 300, 500, 600, 1000);
 }
 
@@ -245,6 +259,7 @@ void Terreno::compose(int w, int h, int cut) {
   if (!surface_exists(build_surf)) build_surf = surface_create(w, h);
   composed_ = key;
   surface_set_target(build_surf);
+  draw_clear_alpha(c_black, 0);  // a fresh picture, not one over the last frame's
   draw_sprite(build, 0, 0, 0);
   gpu_set_blendmode(bm_subtract);
   if (cut == 0) {

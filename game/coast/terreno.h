@@ -81,6 +81,8 @@ class Terreno : public mv::Instance {
 
  private:
   void find_neighbours();
+  // The state the plot's buttons were made for: stato, type and whether it can be removed.
+  std::string buttons_for_;
   void compose(int w, int h, int cut);
   // What the composition surface last received: the sprite, the cut and its extent. The
   // same composition again would change only the soft edges, so it is skipped.

@@ -48,7 +48,7 @@ bool touch_system() { return os_type() == os_android || os_type() == os_ios; }
 
 /// The board controller's level of player p; a p outside the table is the engine's
 /// index error.
-double& level_of(Ctrl& c, double p) {
+double level_of(const Ctrl& c, double p) {
   const long i = static_cast<long>(std::floor(p));
   if (i < 0 || static_cast<size_t>(i) >= c.livello_mare_giocatore.size())
     runtime_error(index_error_message(i, c.livello_mare_giocatore.size()));
@@ -70,13 +70,14 @@ void TestMap::on_create() {
 }
 
 void TestMap::on_step() {
-  Ctrl& c = the<Ctrl>();
-  const double p = c.current_player;
-  const double level = level_of(c, p);
-  image_index = level / 100 * 18;
-  level_of(c, p) = clamp(level, 0, 100);
+  // The marker only shows a level: it never changes the board's. A level outside 0..100
+  // shows the nearest end of the pin's 19 frames, and without a board controller (a room
+  // that places the marker alone) there is no level to show and the pin stays empty.
+  Ctrl* c = first<Ctrl>();
+  const double level = c ? level_of(*c, c->current_player) : 0;
+  image_index = clamp(level, 0, 100) / 100 * 18;
 
-  const int player = c.current_player;
+  const int player = c ? static_cast<int>(c->current_player) : 0;
   if (player >= 1 && player <= 4)
     sprite_index = touch_system() ? kMarkerTouch[player] : kMarkerDesktop[player];
 

@@ -1,8 +1,6 @@
 // The factory's books: the monthly step (alarm 2) and the yearly step (alarm 0) with its
-// candidate refill, scheduled offers and endings. The sums are kept as the company has
-// always kept them: the year's cost items are running sums that every month adds to the
-// year's costs again, and the units sold accumulate over the whole game, so every month's
-// revenue counts them all again; the balance of the game rests on it.
+// candidate refill, scheduled offers and endings. Each month books its own units sold and
+// its own costs, so the year's sums are that year's thirteen months.
 #include <algorithm>
 #include <climits>
 #include <string>
@@ -81,12 +79,12 @@ void reached_2100(CtrlFabbrica& f) {
   Globals& g = globals();
   f.alarm[0] = kParked;
   f.perc = mv::round(f.livello_mare / 2120 * 100);
-  f.only = num_lt(f.perc, 5) ? "only " : "";
   std::string_view head = factory::kGoalReachedText;
   if (num_lt(f.last_year_profit, kGoal)) {
     f.perc += 5;
     head = factory::kGoalMissedText;
   }
+  f.only = num_lt(f.perc, 5) ? "only " : "";  // of the rise handed back, penalty included
   g.testo_popup = std::string(head) + g.player_location + std::string(factory::kSeaLevelHas) +
                   f.only + std::string(factory::kRisenBy) + mv::string(f.perc) + "%";
   if (!instance_exists(pop_up)) {
@@ -136,13 +134,22 @@ void refill_candidates(CtrlFabbrica& f) {
 
 }  // namespace
 
+double average_skill(const CtrlFabbrica& f) {
+  double sum = 0;
+  int n = 0;
+  for (size_t r = 1; static_cast<double>(r) <= f.n_dipendenti + kEpsilon && r < f.dipendente.size();
+       ++r, ++n)
+    sum += f.dipendente[r][1].num();
+  return n > 0 ? sum / n : 0;
+}
+
 void CtrlFabbrica::monthly_step() {
   Globals& g = globals();
   if (!num_eq(g.pausa, 0)) return;  // frozen: the clock stays stopped until re-armed
 
   mese += 1;
   aggiorna = 0;
-  talento_medio = 0;
+  double skills = 0;  // of the employees who stay
 
   // The staff pass: every employee present when the pass reaches them is booked once;
   // after a leaver's row is deleted the next employee has moved up into it.
@@ -150,7 +157,7 @@ void CtrlFabbrica::monthly_step() {
   while (static_cast<double>(row) <= n_dipendenti + kEpsilon && row < dipendente.size()) {
     StaffRow& e = dipendente[row];
     i = static_cast<double>(row);
-    talento_medio += e[1].num();
+    const double skill = e[1].num();  // before this month's growth
     if (num_lt(e[1].num(), 5)) e[1] = e[1].num() + 0.005;
     double sat = e[3].num();
     if (num_gt(reputazione, 60) && num_lt(sat, 100)) sat += 1;
@@ -185,9 +192,13 @@ void CtrlFabbrica::monthly_step() {
         left = true;
       }
     }
-    if (!left) ++row;
+    if (!left) {
+      skills += skill;
+      ++row;
+    }
   }
-  talento_medio /= n_dipendenti;  // includes the skill of this month's leavers
+  // The average of the staff that stays; an empty staff has no skill and makes nothing.
+  talento_medio = num_gt(n_dipendenti, 0) ? skills / n_dipendenti : 0;
 
   if (num_eq(aggiorna, 1) && sub_tab_open(assunti)) {
     remove_staff_rows();
@@ -198,11 +209,13 @@ void CtrlFabbrica::monthly_step() {
   offerta = n_dipendenti * talento_medio * qualita_prodotto;
   domanda += num_lt(reputazione, 50) ? -0.5 : 0.5;
   domanda = clamp(domanda, 50, 250);
-  vendite += mv::floor(std::min(offerta, domanda));
-  if (num_eq(n_dipendenti, 0)) vendite = 0;
+  // This month's units: what was made, what was sold, and what they bring and cost.
+  vendite = num_eq(n_dipendenti, 0) ? 0 : mv::floor(std::min(offerta, domanda));
   if (num_gt(offerta, domanda + 50)) reputazione -= 0.1;
-  costo_materie_prime += mv::floor(offerta) * costo_materia_prodotto;
-  fatturato += mv::floor(vendite) * prezzo_prodotto;
+  const double made = mv::floor(offerta);
+  const double materials = made * costo_materia_prodotto;  // at this month's unit cost
+  costo_materie_prime += materials;
+  fatturato += vendite * prezzo_prodotto;
   co2 += 100;
   costo_energia += costo_energia_mese;
   costo_gas += costo_gas_mese;
@@ -226,8 +239,12 @@ void CtrlFabbrica::monthly_step() {
   if (num_eq(smaltimento_abusivo, 1)) { costo_rifiuto_prodotto = 0; reputazione -= 0.5; }
   if (num_eq(rivendi_scarti, 1)) { totale_costi -= mv::floor(offerta) * 2; reputazione += 0.1; }
 
-  costo_smaltimento_rifiuti += mv::floor(offerta) * costo_rifiuto_prodotto;
-  totale_costi += costo_materie_prime + costo_smaltimento_rifiuti + costo_energia + costo_gas +
+  // The options lower the emissions, never below none at all.
+  if (num_lt(co2, 0)) co2 = 0;
+
+  const double waste = made * costo_rifiuto_prodotto;  // at the unit cost the options set
+  costo_smaltimento_rifiuti += waste;
+  totale_costi += materials + waste + costo_energia_mese + costo_gas_mese +
                   stipendio * n_dipendenti;
   const double gross = fatturato - totale_costi;
   tassa = num_gt(gross, 0) ? gross / 100 * percentuale_tasse : 0;

@@ -79,9 +79,7 @@ void CtrlFabbrica::on_create() {
   dipendente.push_back({"Robert", 3, 2, 50, 60, 1});
   dipendente.push_back({"Emily", 3, 3, 55, 38, 1});
 
-  talento_medio = 0;
-  for (i = 1; i <= n_dipendenti; ++i) talento_medio += dipendente[static_cast<size_t>(i)][1].num();
-  talento_medio /= n_dipendenti;
+  talento_medio = average_skill(*this);
 
   prezzo_prodotto = 25;
   fatturato = prezzo_prodotto * vendite;

@@ -38,7 +38,7 @@ class CtrlFabbrica : public mv::Instance {
   // ---- Demand, supply and sales ----
   double domanda = 0;            // demand, units a month (50..250 after a month)
   double offerta = 0;            // supply, units a month
-  double vendite = 0;            // units sold since the start (or since the staff was empty)
+  double vendite = 0;            // units sold in the last month
   double qualita_prodotto = 10;  // quality factor of the supply
   double prezzo_prodotto = 0;    // price of a unit
   double reputazione = 0;        // social responsibility, 0..100
@@ -160,5 +160,8 @@ class CtrlFabbrica : public mv::Instance {
   /// monthly report and the life icons.
   void draw_interface();
 };
+
+/// The average skill of the employees in rows 1 to `n_dipendenti`; 0 without staff.
+double average_skill(const CtrlFabbrica& f);
 
 }  // namespace game

@@ -33,6 +33,12 @@ constexpr std::string_view kEmployeeList = "Employee list";
 constexpr std::string_view kHireEmployees = "Hire employees";
 constexpr int kMaxStaff = 5;
 
+/// An employee's wages over a factory year of 13 monthly steps.
+double yearly_wage() {
+  const CtrlFabbrica* f = first<CtrlFabbrica>();
+  return (f ? f->stipendio : 2000) * 13;
+}
+
 // Names taken as a man's in the hiring question; every other name is a woman's.
 constexpr std::array<std::string_view, 18> kMenNames{
     "Richard", "Jack",   "David",  "Oliver", "Robert", "Michael", "Harry",  "Jacob",   "Charlie",
@@ -187,7 +193,8 @@ void TastoDipendente::on_left_pressed() {
     pop = p.id;
     p.depth -= 100;
     p.testo = std::string(t::kHireQuestionPrefix) + nome + ",\r\n" + mv::string(eta) +
-              " year old?\r\nIt will cost you 24000 Clams for year\r\n\r\n" + gender + " lives " +
+              " year old?\r\nIt will cost you " + mv::string(yearly_wage()) +
+              " Clams for year\r\n\r\n" + gender + " lives " +
               mv::string(distanza_casa) + "Km away and would come to work by " + nome_veicolo +
               ". " + gender2 + " travels to and from the workplace would produce " +
               mv::string(distanza_casa * co2_km_anno) + "Kg of CO2 per year.";

@@ -2,6 +2,7 @@
 // is taken. Its lasting monthly effect is its flag, which the monthly step reads.
 #include "game/factory/tasto_scelta.h"
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ namespace {
 
 constexpr int snd_good_pick = 1, snd_bad_pick = 25;
 constexpr int fnt_button = 2;
+/// What the cheap energy company takes off each monthly bill, electricity and gas: twice
+/// the LED lighting's saving, as much as the brighter lights and the used machinery add.
+constexpr double kCheapEnergyCut = 300;
 
 /// One option of an offer: its one-off changes and flag, and the sound of the pick.
 struct Option {
@@ -58,14 +62,15 @@ const std::vector<Option>& options() {
          f.totale_costi += 200000;
          f.macchinari_efficienti = 1;
        }, snd_good_pick},
-      {kOffers[2].text, 1, [](CtrlFabbrica& f) {  // solar panels
-         f.costo_energia_mese -= 150;
+      {kOffers[2].text, 1, [](CtrlFabbrica& f) {  // solar panels: 10000C, no more power bill
+         f.costo_energia_mese = 0;
          f.percentuale_tasse -= 2;
-         f.totale_costi += 100000;
+         f.totale_costi += 10000;
          f.pannelli_fotovoltaici = 1;
        }, snd_good_pick},
-      {kOffers[2].text, 2, [](CtrlFabbrica& f) {  // the cheap energy company
-         f.costo_energia_mese += 300;
+      {kOffers[2].text, 2, [](CtrlFabbrica& f) {  // the cheap energy company: lower bills
+         f.costo_energia_mese = std::max(0.0, f.costo_energia_mese - kCheapEnergyCut);
+         f.costo_gas_mese = std::max(0.0, f.costo_gas_mese - kCheapEnergyCut);
          f.compagnia_elettrica_economica = 1;
        }, snd_bad_pick},
       {kOffers[3].text, 1, [](CtrlFabbrica& f) {  // heat pumps
@@ -79,7 +84,10 @@ const std::vector<Option>& options() {
          f.costo_energia_mese = 0;
          f.ruba_energia = 1;
        }, snd_bad_pick},
-      {kOffers[4].text, 1, [](CtrlFabbrica& f) { f.pianta_alberi = 1; }, snd_good_pick},
+      {kOffers[4].text, 1, [](CtrlFabbrica& f) {  // planted trees, for 1000C
+         f.totale_costi += 1000;
+         f.pianta_alberi = 1;
+       }, snd_good_pick},
       {kOffers[5].text, 1, [](CtrlFabbrica& f) { f.ricicla_scarti = 1; }, snd_good_pick},
       {kOffers[5].text, 2, [](CtrlFabbrica& f) { f.agenti_chimici = 1; }, snd_bad_pick},
       {kOffers[6].text, 1, [](CtrlFabbrica& f) { f.materie_prime_basso_costo = 1; },

@@ -13,7 +13,10 @@ using namespace mv;
 namespace game {
 
 void draw_loading_screen(int text_colour) {
-  const double rw = room_width(), rh = room_height();
+  draw_loading_screen(text_colour, room_width(), room_height());
+}
+
+void draw_loading_screen(int text_colour, double rw, double rh) {
   draw_set_font(0);
   draw_set_colour(c_white);
   draw_rectangle(0, 0, rw, rh, false);
@@ -26,9 +29,12 @@ void draw_loading_screen(int text_colour) {
 }
 
 void fade_back_to_board(double& alpha_screen) {
+  fade_back_to_board(alpha_screen, room_width(), room_height());
+}
+
+void fade_back_to_board(double& alpha_screen, double rw, double rh) {
   audio_stop_all();
   alpha_screen += 0.01;
-  const double rw = room_width(), rh = room_height();
   draw_set_alpha(alpha_screen);
   draw_rectangle_colour(0, 0, rw, rh, c_white, c_white, c_white, c_white, false);
   draw_set_alpha(1);
@@ -38,7 +44,7 @@ void fade_back_to_board(double& alpha_screen) {
       surface_free(c.bar_surf);
       surface_free(c.location_surf);
     });
-    draw_loading_screen(4210752);  // dark grey
+    draw_loading_screen(4210752, rw, rh);  // dark grey
   }
   if (!num_lt(alpha_screen, 1)) {
     audio_stop_all();

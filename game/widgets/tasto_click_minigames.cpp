@@ -109,6 +109,13 @@ bool valid_row(const StaffTable& table, double index) {
   return index >= 1 && index < static_cast<double>(table.size()) && table[index].size() >= 6;
 }
 
+/// The production of the staff as it stands now: its number times its average skill
+/// times the product's quality (nothing without staff).
+void recompute_supply(CtrlFabbrica& f) {
+  f.talento_medio = average_skill(f);
+  f.offerta = f.n_dipendenti * f.talento_medio * f.qualita_prodotto;
+}
+
 void hire(CtrlFabbrica& f, const TastoDipendente& row) {
   if (!valid_row(f.candidato, row.index)) return;
   const size_t k = static_cast<size_t>(row.index);
@@ -127,7 +134,7 @@ void hire(CtrlFabbrica& f, const TastoDipendente& row) {
       d.depth -= 100;
     }
   }
-  f.offerta = f.n_dipendenti * f.talento_medio * f.qualita_prodotto;
+  recompute_supply(f);
 }
 
 void dismiss(CtrlFabbrica& f, const TastoDipendente& row) {
@@ -140,8 +147,9 @@ void dismiss(CtrlFabbrica& f, const TastoDipendente& row) {
     TastoDipendente& d = make_staff_row(f.dipendente[i], i);
     d.depth -= 100;
   }
-  f.co2 -= row.distanza_casa * row.co2_km_anno;
-  f.offerta = f.n_dipendenti * f.talento_medio * f.qualita_prodotto;
+  // The commute is booked month by month, so what the employee has emitted stays in the
+  // year's CO2 and what is still to come goes with them: the CO2 is not touched here.
+  recompute_supply(f);
 }
 
 }  // namespace
@@ -190,6 +198,8 @@ void demolish(Terreno& p, CtrlCostruzioni& c, double cost) {
   if (!pay(c, cost)) return;
   p.stato = "libero";
   p.peso_prov = 0;
+  p.peso_costruzione = 0;  // nothing weighs on the ground while the building goes
+  p.tempo_abusiva = 0;
   p.destroy_effect = 1;
   audio_play_sound(snd_demolish, 1, false);
   instance_destroy(tasto);
@@ -199,6 +209,8 @@ void cut(Terreno& p, CtrlCostruzioni& c) {
   if (!pay(c, 10)) return;
   p.stato = "libero";
   p.peso_prov = 0;
+  p.peso_costruzione = 0;
+  p.tempo_abusiva = 0;
   p.albero = 0;
   p.build = -4;
   instance_destroy(tasto);
@@ -207,12 +219,15 @@ void cut(Terreno& p, CtrlCostruzioni& c) {
 
 void approve(Terreno& p) {
   p.stato = "costruita";
+  p.tempo_abusiva = 0;
+  if (p.type == "build") p.albero = 0;  // the building replaces the tree it stood before
   instance_destroy(tasto);
   audio_sound_pitch(snd_approve, random_range(0.95, 1.05));
   audio_play_sound(snd_approve, 1, false);
 }
 
 void reject(Terreno& p) {
+  p.tempo_abusiva = 0;
   p.build = -4;
   p.stato = "libero";
   p.peso_costruzione = 0;

@@ -4,11 +4,13 @@
 // MV_COAST_SHOT=file.png writes the running coast as the test sees it.
 #include <array>
 #include <cstdlib>
+#include <vector>
 
 #include "coast_fixture.h"
 #include "gfx/backend.h"
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
+#include "gfx/internal.h"
 #include "support/gl_probe.h"
 
 using namespace coasttest;
@@ -117,6 +119,42 @@ TEST_F(CoastGlTest, BuildingStandsOnItsPlotAndIsRemovedFromTheTopDown) {
   step(4);
   EXPECT_EQ(p.build, -4);
   EXPECT_FALSE(near_rgb(wall_at(400), wall, 30));
+}
+
+TEST_F(CoastGlTest, RevealedBuildingKeepsTheSoftEdgesOfOneComposition) {
+  enter();
+  step();
+  level_coast(sea() - 300);
+  Terreno& p = *plots()[2];
+  p.stato = "costruita";
+  p.build = mv::asset_get_index("building29");  // 520 x 420
+  p.scale = 0.5;
+  p.peso_costruzione = 150;
+  p.build_time = 420;
+  auto picture = [&] {
+    const int w = 520, h = 420;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(mv::gfx::surface_rec(p.build_surf)->tex, 0, 0,
+                                                w, h, px.data()));
+    return px;
+  };
+  // Revealed 10 rows a frame, the surface is composed afresh 42 times.
+  ASSERT_TRUE(step_until([&] { return p.build_time <= 0; }, 60));
+  step();
+  const std::vector<uint8_t> revealed = picture();
+  // One composition on a new surface.
+  mv::surface_free(p.build_surf);
+  p.build_surf = -4;
+  step();
+  const std::vector<uint8_t> once = picture();
+  int worst = 0, soft = 0;
+  for (size_t k = 3; k < once.size(); k += 4) {
+    worst = std::max(worst, std::abs(revealed[k] - once[k]));
+    if (once[k] > 0 && once[k] < 255) ++soft;
+  }
+  EXPECT_GT(soft, 0);  // the sprite has soft edges to compare
+  EXPECT_LE(worst, 1);
 }
 
 TEST_F(CoastGlTest, CardsShowWhiteWithATransparentRuleAndTheFundFlashesRed) {

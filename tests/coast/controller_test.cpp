@@ -153,8 +153,13 @@ TEST_F(ControllerTest, ClosingTheEndFadesToWhiteAndTheBoardTakesTheResult) {
   EXPECT_NEAR(ctrl->alpha_screen, 0.01, 1e-9);  // the step that closed it drew the first
   int frames = 1;
   while (room() == game::rm_coast && frames < 200) {
-    const bool loading = drawn("LOADING...");
-    EXPECT_EQ(loading, frames >= 95) << frames;
+    const mv::DrawRecord* loading = text_record("LOADING...");
+    EXPECT_EQ(loading != nullptr, frames >= 95) << frames;
+    if (loading) {  // centred on the GUI layer, which the wide room is not
+      EXPECT_TRUE(loading->gui);
+      EXPECT_EQ(loading->x, 1024);
+      EXPECT_EQ(loading->y, 576);
+    }
     EXPECT_FALSE(mv::audio_is_playing(game::snd_coast_music));
     step();
     ++frames;

@@ -232,7 +232,7 @@ TEST_F(PlotTest, HoverCardTellsTaxConditionAndWeight) {
   EXPECT_EQ(badges, 1);
 }
 
-TEST_F(PlotTest, DemolitionRemovesTheSpriteTopDownAndLeavesPartOfTheLoad) {
+TEST_F(PlotTest, DemolitionRemovesTheSpriteTopDownAndTakesItsLoadAway) {
   Terreno& p = standing(3, "costruita", "build");
   p.build = mv::asset_get_index("building24");  // 960 x 1100
   p.peso_costruzione = 300;
@@ -245,8 +245,76 @@ TEST_F(PlotTest, DemolitionRemovesTheSpriteTopDownAndLeavesPartOfTheLoad) {
   EXPECT_EQ(p.stato, "libero");
   EXPECT_TRUE(step_until([&] { return p.build == -4; }, 60));
   EXPECT_DOUBLE_EQ(p.build_time, 1100);
-  EXPECT_NEAR(p.peso_prov, 300 * 100 / 1101.0, 1e-6);
+  EXPECT_EQ(p.peso_prov, 0);
   EXPECT_EQ(count(game::tasto), 0);  // a free plot is offered nothing
+}
+
+TEST_F(PlotTest, ClearedPlotNoLongerSinksOrCountsAsATree) {
+  // An overloaded building and an overloaded tree on ground 20 px above the sea: each
+  // sinks about 1 px a step until it is demolished or cut, and then stays put, dry.
+  struct Case { const char* type; const char* button; };
+  for (Case k : {Case{"build", "Demolish (-500C)"}, Case{"tree", "Cut (-10C)"}}) {
+    SCOPED_TRACE(k.button);
+    Terreno& p = standing(3, "costruita", k.type, sea() - 20);
+    p.peso_costruzione = p.peso_prov = 1000;
+    ctrl->soldi = 1000;
+    ctrl->alberi = 1e12;  // the sea stands still
+    hover(p);
+    step();
+    const double before = p.y;
+    step();
+    EXPECT_GT(p.y, before);  // sinking
+    press(*button(k.button));
+    step(60);
+    const double after = p.y;
+    step(60);
+    EXPECT_EQ(p.y, after);
+    EXPECT_EQ(p.peso_prov, 0);
+    EXPECT_EQ(p.sommerso, 0);
+    EXPECT_EQ(p.albero, 0);
+    unhover();
+    step();
+  }
+}
+
+TEST_F(PlotTest, ButtonsFollowTheStateOfTheHoveredPlot) {
+  // A project under the mouse that a random event turns illegal: its "Approve" goes and
+  // the illegal building's demolition is offered instead.
+  Terreno& p = standing(3, "progetto", "build");
+  hover(p);
+  step();
+  ASSERT_NE(button("Approve"), nullptr);
+  p.stato = "abusiva";
+  step();
+  EXPECT_EQ(button("Approve"), nullptr);
+  EXPECT_EQ(button("Reject"), nullptr);
+  EXPECT_NE(button("Demolish (-100C)"), nullptr);
+  // The same plot flooded: one button, the demolition of an unusable building.
+  p.stato = "progetto";
+  step();
+  ASSERT_NE(button("Reject"), nullptr);
+  p.y = sea() + 5;
+  hover(p);
+  step();
+  EXPECT_EQ(p.stato, "inagibile");
+  step();
+  EXPECT_EQ(captions(), std::set<std::string>{"Demolish (-500C)"});
+}
+
+TEST_F(PlotTest, ApprovedProjectBeforeATreeReplacesIt) {
+  Terreno& p = standing(3, "progetto", "build");
+  p.albero = 1;
+  p.progetto_davanti_albero = 1;
+  hover(p);
+  step();
+  press(*button("Approve"));
+  EXPECT_EQ(p.albero, 0);
+  // A tree planted on approval stays a tree.
+  Terreno& q = standing(5, "progetto", "tree");
+  hover(q);
+  step();
+  press(*button("Approve"));
+  EXPECT_EQ(q.albero, 1);
 }
 
 TEST_F(PlotTest, SeaFloodsPlotsThatCarrySomethingAndTheDrawingMarksThemSubmerged) {
@@ -425,7 +493,7 @@ TEST_F(PlotEventsTest, TreeGetsAProjectInFrontOfItOnceInElevenRuns) {
   EXPECT_NEAR(ahead / static_cast<double>(runs), 1.0 / 11, 0.01);
 }
 
-TEST_F(PlotEventsTest, ProjectLeftWaitingTurnsIllegalAtTheEleventhRunAndForEverAfter) {
+TEST_F(PlotEventsTest, ProjectLeftWaitingTurnsIllegalAtTheEleventhRunAndTheCountStartsAgain) {
   Terreno& p = standing(4, "progetto", "build");
   for (int k = 1; k <= 10; ++k) {
     fire(p);
@@ -434,19 +502,42 @@ TEST_F(PlotEventsTest, ProjectLeftWaitingTurnsIllegalAtTheEleventhRunAndForEverA
   }
   fire(p);
   EXPECT_EQ(p.stato, "abusiva");
-  // Demolished, the plot draws new content and the count turns it illegal again.
-  p.stato = "libero";
-  p.build = -4;
+  EXPECT_EQ(p.tempo_abusiva, 0);
+  // Standing or free, a plot without a waiting project is never turned illegal.
   fire(p);
   EXPECT_EQ(p.stato, "abusiva");
-  EXPECT_NE(p.build, -4);
-  // A submerged plot gets no content, but the count still applies.
   p.stato = "libero";
   p.build = -4;
   p.sommerso = 1;
   fire(p);
+  EXPECT_EQ(p.stato, "libero");
   EXPECT_EQ(p.build, -4);
-  EXPECT_EQ(p.stato, "abusiva");
+}
+
+TEST_F(PlotEventsTest, DecidingAProjectStartsItsWaitingCountAgain) {
+  // A project that waited ten runs, then approved, rejected or demolished: the next
+  // project on the plot waits its own ten runs.
+  for (const char* decision : {"Approve", "Reject", "Demolish (-100C)"}) {
+    SCOPED_TRACE(decision);
+    Terreno& p = standing(4, "progetto", "build");
+    p.tempo_abusiva = 0;
+    for (int k = 0; k < 10; ++k) fire(p);
+    if (std::string(decision) == "Demolish (-100C)") {
+      fire(p);  // the eleventh run built it illegally
+      ASSERT_EQ(p.stato, "abusiva");
+    }
+    ctrl->soldi = 1000;
+    hover(p);
+    step();
+    press(*button(decision));
+    EXPECT_EQ(p.tempo_abusiva, 0);
+    p.stato = "progetto";
+    p.alarm[0] = 100000;
+    fire(p);
+    EXPECT_EQ(p.stato, "progetto");
+    unhover();
+    step();
+  }
 }
 
 TEST_F(PlotEventsTest, EventsStandStillWhileTheGameIsPaused) {

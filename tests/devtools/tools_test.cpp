@@ -101,25 +101,22 @@ TEST_F(ToolsTest, EveryLeftReleaseIsReported) {
   }
 }
 
-TEST_F(ToolsTest, MarkerFrameFollowsTheLevelWhichItLimits) {
+TEST_F(ToolsTest, MarkerFrameFollowsTheLevelAndLeavesItAlone) {
   enter();
   Ctrl* c = first<Ctrl>();
   TestMap* m = first<TestMap>();
   ASSERT_NE(c, nullptr);
   ASSERT_NE(m, nullptr);
-  struct Case { double level, frame, kept; };
-  for (Case k : {Case{1, 0.18, 1}, Case{0, 0, 0}, Case{50, 9, 50}, Case{100, 18, 100},
-                 Case{150, 27, 100}, Case{-20, -3.6, 0}}) {
+  struct Case { double level, frame; };
+  for (Case k : {Case{1, 0.18}, Case{0, 0}, Case{50, 9}, Case{100, 18}, Case{150, 18},
+                 Case{-20, 0}}) {
     SCOPED_TRACE(k.level);
     c->current_player = 1;
     c->livello_mare_giocatore[1] = k.level;
-    step();
+    step(2);
     EXPECT_NEAR(m->image_index, k.frame, 1e-9);
-    EXPECT_EQ(c->livello_mare_giocatore[1], k.kept);
+    EXPECT_EQ(c->livello_mare_giocatore[1], k.level);  // the board's own value stays
   }
-  c->livello_mare_giocatore[1] = 150;
-  step(2);
-  EXPECT_NEAR(m->image_index, 18, 1e-9);  // the limited value from the step before
 }
 
 TEST_F(ToolsTest, MarkerTakesThePlayersSpriteAndBackingPicture) {
@@ -209,15 +206,15 @@ TEST_F(ToolsTest, GridScrollsThirtyThreeOffsets) {
   EXPECT_EQ(lines, 66 + 38);
 }
 
-TEST_F(ToolsTest, MarkerWithoutTheBoardControllerStopsWithTheEnginesError) {
+TEST_F(ToolsTest, MarkerWithoutTheBoardControllerShowsItsLowestFrame) {
   start(8);  // a demo room: no ctrl
-  mv::instance_create_depth(100, 100, 0, game::test_map);
-  try {
-    step();
-    ADD_FAILURE() << "the step went on without a ctrl";
-  } catch (const mv::RuntimeError& e) {
-    EXPECT_NE(std::string(e.what()).find("object index '27'"), std::string::npos) << e.what();
-  }
+  TestMap& m = mv::the<TestMap>(mv::instance_create_depth(100, 100, 0, game::test_map));
+  m.image_index = 7;
+  const int sprite = m.sprite_index;
+  step(3);
+  EXPECT_EQ(m.image_index, 0);
+  EXPECT_EQ(m.sprite_index, sprite);
+  EXPECT_EQ(room(), 8);
 }
 
 TEST_F(ToolsTest, PressOnTheMarkerDoesNothing) {

@@ -25,37 +25,37 @@ class FactoryAccounts : public ftest::FactoryTest {
   }
 };
 
-// Sales floor(min(supply, demand)) accumulate, so month k's revenue is 25 x k x the
-// month's units; the cost items are running sums, so month k adds k months of bills and
-// materials, plus one month's wages.
+// Each month books its own units, floor(min(supply, demand)), at the price, and its own
+// costs: the materials and waste of the units made, the two bills and the wages. A year
+// of steady months is 13 times one of them.
 TEST_F(FactoryAccounts, AYearWorkedByHand) {
   struct Case {
     const char* name;
     int staff;
     double skill, km, vehicle;
-    double reputazione, domanda, bill, unit_cost, life;
+    double reputazione, domanda, bill, unit_cost, price, life;
     // after 13 months
     double vendite, fatturato, totale_costi, tassa, co2, satisfaction;
     // after the year end
     double profit, life_after, anti_green;
   };
   const Case cases[] = {
-      // 50 units a month: revenue 25 x 50 x 91; costs 91 x (500 + 500 + 1000 + 1000) +
-      // 13 x 2000. No commute by bike: 13 x 100 kg.
-      {"one skilled cyclist", 1, 5, 4, 0, 55, 50, 1000, 10, 5,
-       650, 113750, 299000, 0, 1300, 55, -185250, 4, 0.26},
+      // 50 units a month: revenue 13 x 50 x 25; costs 13 x (500 + 500 + 1000 + 1000 +
+      // 2000). No commute by bike: 13 x 100 kg.
+      {"one skilled cyclist", 1, 5, 4, 0, 55, 50, 1000, 10, 25, 5,
+       50, 16250, 65000, 0, 1300, 55, -48750, 4, 0.26},
       // Supply 100 against a demand held at 250; two cars of 6 km add 2 x 44 x 6 / 12 a month.
-      {"two drivers, demand at its cap", 2, 5, 6, 1, 55, 250, 1000, 10, 5,
-       1300, 227500, 416000, 0, 1300 + 13 * 44, 55, -188500, 4, (1300 + 13 * 44) / 5000.0},
+      {"two drivers, demand at its cap", 2, 5, 6, 1, 55, 250, 1000, 10, 25, 5,
+       100, 32500, 104000, 0, 1300 + 13 * 44, 55, -71500, 4, (1300 + 13 * 44) / 5000.0},
       // A bad reputation: demand held at its floor of 50, satisfaction falls by 1 a month;
       // the train's 30 km add 2 x 30 / 12 = 5 kg a month.
-      {"a train commuter and a bad name", 1, 5, 30, 2, 40, 50, 1000, 10, 2,
-       650, 113750, 299000, 0, 1300 + 65, 42, -185250, 1, 1365 / 5000.0},
-      // No bills, 5 + 5 per unit: costs 91 x 500 + 13 x 2000 = 71500, tax 30% of 42250.
-      {"cheap and profitable", 1, 5, 1, 0, 55, 60, 0, 5, 3,
-       650, 113750, 71500, 12675, 1300, 55, 29575, 4, 0.26},
-      {"profitable with a full counter", 1, 5, 1, 0, 55, 60, 0, 5, 5,
-       650, 113750, 71500, 12675, 1300, 55, 29575, 5, 0.26},
+      {"a train commuter and a bad name", 1, 5, 30, 2, 40, 50, 1000, 10, 25, 2,
+       50, 16250, 65000, 0, 1300 + 65, 42, -48750, 1, 1365 / 5000.0},
+      // No bills, 5 + 5 a unit, a price of 100: costs 13 x 2500, tax 30% of 32500.
+      {"cheap and profitable", 1, 5, 1, 0, 55, 60, 0, 5, 100, 3,
+       50, 65000, 32500, 9750, 1300, 55, 22750, 4, 0.26},
+      {"profitable with a full counter", 1, 5, 1, 0, 55, 60, 0, 5, 100, 5,
+       50, 65000, 32500, 9750, 1300, 55, 22750, 5, 0.26},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -65,6 +65,7 @@ TEST_F(FactoryAccounts, AYearWorkedByHand) {
     f.domanda = c.domanda;
     f.costo_energia_mese = f.costo_gas_mese = c.bill;
     f.costo_materia_prodotto = f.costo_rifiuto_prodotto = c.unit_cost;
+    f.prezzo_prodotto = c.price;
     f.life = c.life;
     months(f, 12);
     EXPECT_EQ(f.mese, 12);
@@ -94,7 +95,7 @@ TEST_F(FactoryAccounts, AYearWorkedByHand) {
                      f.costo_energia, f.costo_smaltimento_rifiuti, f.costo_materie_prime})
       EXPECT_EQ(v, 0);
     EXPECT_DOUBLE_EQ(f.tassa, c.tassa);     // kept until the next month recomputes it
-    EXPECT_DOUBLE_EQ(f.vendite, c.vendite); // the units sold are never cleared
+    EXPECT_DOUBLE_EQ(f.vendite, c.vendite); // the last month's units are not cleared
     TearDown();
   }
 }

@@ -142,13 +142,16 @@ TEST_F(FactoryChoices, EachOptionHasItsOneOffEffectsFlagAndSound) {
        25},
       {1, 2, "efficient machinery", &CtrlFabbrica::macchinari_efficienti, 850, 1000, 10, 29,
        206000, 1},
-      {2, 1, "solar panels", &CtrlFabbrica::pannelli_fotovoltaici, 850, 1000, 10, 28, 106000, 1},
-      {2, 2, "cheap energy company", &CtrlFabbrica::compagnia_elettrica_economica, 1300, 1000,
+      // The panels cost the 10000C their offer names and cancel the electricity bill.
+      {2, 1, "solar panels", &CtrlFabbrica::pannelli_fotovoltaici, 0, 1000, 10, 28, 16000, 1},
+      // The cheap company takes 300 off each bill, as its offer promises.
+      {2, 2, "cheap energy company", &CtrlFabbrica::compagnia_elettrica_economica, 700, 700,
        10, 30, 6000, 25},
       {3, 1, "heat pumps without panels", &CtrlFabbrica::pompe_di_calore, 1200, 0, 10, 28, 56000,
        1},
       {3, 2, "stolen energy", &CtrlFabbrica::ruba_energia, 0, 1000, 10, 30, 6000, 25},
-      {4, 1, "trees, nothing charged", &CtrlFabbrica::pianta_alberi, 1000, 1000, 10, 30, 6000, 1},
+      {4, 1, "trees, for the 1000C named", &CtrlFabbrica::pianta_alberi, 1000, 1000, 10, 30,
+       7000, 1},
       {4, 2, "no trees", nullptr, 1000, 1000, 10, 30, 6000, 25},
       {5, 1, "reused waste", &CtrlFabbrica::ricicla_scarti, 1000, 1000, 10, 30, 6000, 1},
       {5, 2, "chemical agents", &CtrlFabbrica::agenti_chimici, 1000, 1000, 10, 30, 6000, 25},
@@ -193,10 +196,11 @@ TEST_F(FactoryChoices, OptionsTakenTogether) {
   CtrlFabbrica& f = enter_quiet();
   take(f, kOffers[0], 1);  // LED
   take(f, kOffers[1], 2);  // efficient machinery
-  take(f, kOffers[2], 1);  // solar panels
-  EXPECT_EQ(f.costo_energia_mese, 550);
+  EXPECT_EQ(f.costo_energia_mese, 700);
+  take(f, kOffers[2], 1);  // solar panels: no electricity bill whatever it was
+  EXPECT_EQ(f.costo_energia_mese, 0);
   take(f, kOffers[3], 1);  // heat pumps: with the panels the electricity bill stays
-  EXPECT_EQ(f.costo_energia_mese, 550);
+  EXPECT_EQ(f.costo_energia_mese, 0);
   EXPECT_EQ(f.costo_gas_mese, 0);
   EXPECT_EQ(f.percentuale_tasse, 25);
 

@@ -141,7 +141,9 @@ TEST_F(FactoryEndings, The2100ResultFollowsTheSeaAndTheGoal) {
   };
   const Case cases[] = {
       {50, 1000000, kReached, "only risen by 2%", 2},
-      {50, 999999, kMissed, "only risen by 7%", 7},
+      // "only" is told of the rise handed back, the missed goal's 5 included.
+      {50, 999999, kMissed, "risen by 7%", 7},
+      {0, 999999, kMissed, "risen by 5%", 5},
       {95, 2000000, kReached, "only risen by 4%", 4},
       {96, 2000000, kReached, "risen by 5%", 5},
       {200, 2000000, kReached, "risen by 9%", 9},
@@ -257,12 +259,12 @@ TEST_F(FactoryEndings, AWholeGameLeftToItselfGoesBankrupt) {
         return false;
       },
       31 * 420));
-  EXPECT_EQ(f._current_year, 2080);
-  ASSERT_EQ(notices.size(), 2u);
+  // Every year of two employees loses money, so the fifth is the end.
+  EXPECT_EQ(f._current_year, 2055);
+  ASSERT_EQ(notices.size(), 1u);
   EXPECT_EQ(notices[0], "Robert retired for old age.\r\nLiquidation costs you 100000 Clams.");
-  EXPECT_EQ(notices[1], "Emily retired for old age.\r\nLiquidation costs you 100000 Clams.");
-  EXPECT_EQ(f.n_dipendenti, 0);
-  EXPECT_EQ(f.last_year_profit, -182000);
+  EXPECT_EQ(f.n_dipendenti, 1);
+  EXPECT_EQ(f.last_year_profit, -162745);  // Robert's 100000 in it
   EXPECT_EQ(f.life, 0);
   EXPECT_EQ(g().challenge_result, 20);
   ASSERT_EQ(popups().size(), 1u);

@@ -104,9 +104,9 @@ TEST_F(FactoryMonth, AnEmployeeWithNoSatisfactionLeftResigns) {
   EXPECT_TRUE(f.dipendente[2][1] == 2.005);
   EXPECT_TRUE(f.dipendente[2][4] == 40 + 1.0 / 12);
   EXPECT_NEAR(f.co2, 100 + 44.0 * 12 / 12, 1e-9);
-  // The leaver's skill stays in the average: (2 + 2 + 2) / 2 employees.
-  EXPECT_DOUBLE_EQ(f.offerta, 2 * 3 * 10);
-  EXPECT_DOUBLE_EQ(f.totale_costi, 10000 + 600 + 600 + 2 * 2000);
+  // The average is of the two who stay: (2 + 2) / 2, and the month's own 40 units.
+  EXPECT_DOUBLE_EQ(f.offerta, 2 * 2 * 10);
+  EXPECT_DOUBLE_EQ(f.totale_costi, 10000 + 400 + 400 + 2 * 2000);
   EXPECT_EQ(g().pausa, 1);
   auto notices = popups();
   ASSERT_EQ(notices.size(), 1u);

@@ -207,15 +207,15 @@ TEST_F(FactoryTabs, ARowPressAsksItsQuestion) {
     const char* text;
   } cases[] = {
       {"Noah", 1, 12, 25,
-       "Are you sure to hire Noah,\r\n25 year old?\r\nIt will cost you 24000 Clams for year\r\n\r\n"
+       "Are you sure to hire Noah,\r\n25 year old?\r\nIt will cost you 26000 Clams for year\r\n\r\n"
        "He lives 12Km away and would come to work by petrol car. His travels to and from the "
        "workplace would produce 528Kg of CO2 per year."},
       {"Bob", 0, 7, 40,
-       "Are you sure to hire Bob,\r\n40 year old?\r\nIt will cost you 24000 Clams for year\r\n\r\n"
+       "Are you sure to hire Bob,\r\n40 year old?\r\nIt will cost you 26000 Clams for year\r\n\r\n"
        "She lives 7Km away and would come to work by bike. Her travels to and from the "
        "workplace would produce 0Kg of CO2 per year."},
       {"noah", 2, 2.5, 19,
-       "Are you sure to hire noah,\r\n19 year old?\r\nIt will cost you 24000 Clams for year\r\n\r\n"
+       "Are you sure to hire noah,\r\n19 year old?\r\nIt will cost you 26000 Clams for year\r\n\r\n"
        "She lives 2.50Km away and would come to work by train. Her travels to and from the "
        "workplace would produce 5Kg of CO2 per year."},
   };
@@ -257,7 +257,32 @@ TEST_F(FactoryTabs, ARowPressAsksItsQuestion) {
   EXPECT_EQ(p->yes_no_da_creare, 1);
   EXPECT_EQ(p->tasto_ok_da_creare, 0);
   EXPECT_EQ(p->depth, mv::layer_get_depth(mv::layer_get_id("oltre_sopra")));
-  EXPECT_EQ(employee.co2_km_anno, 30);  // what the dismissal takes off the year's CO2
+}
+
+// A dismissal answered "Yes": what the employee emitted stays in the year's CO2, what
+// they would have emitted is never booked, and the supply is that of the staff left.
+TEST_F(FactoryTabs, ADismissalKeepsWhatWasEmittedAndTheSupplyOfWhoStays) {
+  staff(2, 0);  // E1 and E2, skill 3, petrol cars of 1 and 2 km
+  f->dipendente[2][1] = 5;
+  f->talento_medio = 3;  // last month's average
+  f->co2 = 0;            // the year has just begun
+  f->costo_energia_mese = f->costo_gas_mese = 0;
+  press(tab(0));
+  press(*rows()[0]);  // dismiss E1
+  step();             // the question's buttons
+  auto yes = all<Tasto>();
+  std::erase_if(yes, [](Tasto* t) { return t->text != "Yes"; });
+  ASSERT_EQ(yes.size(), 1u);
+  press(*yes[0]);
+  EXPECT_EQ(f->n_dipendenti, 1);
+  EXPECT_EQ(f->co2, 0);
+  EXPECT_DOUBLE_EQ(f->talento_medio, 5);
+  EXPECT_DOUBLE_EQ(f->offerta, 1 * 5 * 10);
+  {
+    mv::Engine::Scope scope(f, nullptr);
+    f->monthly_step();
+  }
+  EXPECT_NEAR(f->co2, 100 + 44.0 * 2 / 12, 1e-9);  // E2's commute alone
 }
 
 // The yearly step refreshes an open choice tab by running its press again.

@@ -183,7 +183,8 @@ TEST_F(FactoryClickTest, HireMovesTheCandidateAndRebuildsTheCandidateRows) {
   EXPECT_TRUE(f->candidato[2][0] == "C3");
   EXPECT_EQ(f->n_dipendenti, 3);
   EXPECT_EQ(f->n_candidati, 2);
-  EXPECT_EQ(f->offerta, 3 * 3 * 10);
+  // The staff as it is now: skills 3, 3 and the new employee's 2.
+  EXPECT_DOUBLE_EQ(f->offerta, 3 * (8.0 / 3) * 10);
   EXPECT_EQ(globals().pausa, 0);
   EXPECT_EQ(count(pop_up), 0);
   EXPECT_TRUE(buttons(t::kYes).empty());
@@ -220,7 +221,7 @@ TEST_F(FactoryClickTest, DismissChargesAndRenumbersTheEmployees) {
   ASSERT_EQ(f->dipendente.size(), 3u);
   EXPECT_TRUE(f->dipendente[2][0] == "E3");
   EXPECT_EQ(f->totale_costi, 51000);
-  EXPECT_EQ(f->co2, 5000 - 20 * 30);
+  EXPECT_EQ(f->co2, 5000);  // what was emitted stays; the rest is never booked
   EXPECT_EQ(f->offerta, 2 * 3 * 10);
   auto r = rows();
   ASSERT_EQ(r.size(), 2u);
