@@ -358,9 +358,6 @@ TEST(MixerBus, TheFactorysLoudestMinuteNeverReachesFullScaleAndTheMusicKeepsItsL
   for (size_t i = 2; i < n; i += 2)
     if (std::abs(loud.raw[i]) > 1 && loud.bus[i] == loud.bus[i - 2]) ++flat;
   EXPECT_LT(flat, 10u);
-  { double pk=0, pr=0; for (float x: loud.bus) pk=std::max(pk,(double)std::abs(x)); for (float x: loud.raw) pr=std::max(pr,(double)std::abs(x));
-    size_t secs=0; for (size_t s0=0;s0+96000<=loud.raw.size();s0+=96000){ bool c=false; for(size_t i=s0;i<s0+96000;++i) if(std::abs(loud.raw[i])>=1) c=true; secs+=c;}
-    std::printf("TMPFIG raw clipped=%ld secs=%zu rawpeak=%.3f buspeak=%.4f lost=%.2f dB tail=%.2f/%.2f flat=%zu busclip_quiet=%ld\n",(long)at_full_scale(loud.raw),secs,pr,pk,lost,rms_db(loud.bus,tail,n),rms_db(quiet.bus,tail,n),flat,(long)at_full_scale(quiet.bus)); }
 }
 
 TEST(MixerSamples, ASilentStartKeepsTheSameClock) {
