@@ -1,5 +1,6 @@
 // The headless runner: options, the script format, and scripted runs of the built
 // program over a small fixture data folder, good and broken.
+#include <SDL.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include "gfx/draw.h"
 #include "io/image.h"
 #include "platform/input.h"
+#include "platform/window.h"
 #include "platform/window_internal.h"
 #include "support/engine_fixture.h"
 
@@ -374,6 +376,43 @@ TEST(RunnerWindow, LeavingFullScreenFitsTheLargest16By9WindowIn90PercentOfTheDis
     EXPECT_EQ(w, c.w) << c.uw << "x" << c.uh;
     EXPECT_EQ(h, c.h) << c.uw << "x" << c.uh;
   }
+}
+
+// The game's window starts full screen; leaving full screen (F11, or the avatar import)
+// gives the fitted window whatever size it had, and full screen comes back.
+TEST(RunnerWindow, FullScreenAndBackOnARealDisplay) {
+  Display display;
+  if (display.name().empty()) GTEST_SKIP() << "no display and no Xvfb to open a window on";
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* w = SDL_CreateWindow("test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 300, 200,
+                                   SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(w, nullptr) << SDL_GetError();
+  window_attach(w);
+  auto settle = [] {
+    for (int i = 0; i < 20; ++i) {
+      SDL_PumpEvents();
+      SDL_Delay(10);
+    }
+  };
+  settle();
+  EXPECT_TRUE(window_get_fullscreen());
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  int fw, fh;
+  fit_window(usable.w, usable.h, fw, fh);
+  window_set_fullscreen(false);
+  settle();
+  EXPECT_FALSE(window_get_fullscreen());
+  EXPECT_EQ(window_get_width(), fw);
+  EXPECT_EQ(window_get_height(), fh);
+  window_set_fullscreen(true);
+  settle();
+  EXPECT_TRUE(window_get_fullscreen());
+  window_attach(nullptr);
+  SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ::unsetenv("DISPLAY");
 }
 
 }  // namespace
