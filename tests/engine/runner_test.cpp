@@ -274,7 +274,9 @@ class Display {
       name_ = d;
       return;
     }
+    // A number no other server holds (another test program may have its own).
     int n = 100 + ::getpid() % 800;
+    while (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
     std::string num = ":" + std::to_string(n);
     pid_ = ::fork();
     if (pid_ == 0) {
