@@ -4,8 +4,11 @@
 #include "audio/audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -19,6 +22,9 @@
 namespace mv {
 namespace {
 
+// Looking for a sound device again without one: every 30 seconds of steps.
+constexpr int kDeviceRetrySteps = 30 * 60;
+
 struct Loaded {
   std::string path;
   bool ok = false;
@@ -30,6 +36,7 @@ struct Audio {
   Mixer mixer;
   SDL_AudioDeviceID device = 0;
   bool want_device = false;
+  bool silent_reported = false;  // the one line saying so is out
   int retry_in = 0;
   std::map<int, Loaded> loaded;
   std::set<std::string> reported;
@@ -98,10 +105,8 @@ std::optional<SoundSource> load(int index) {
 void callback(void*, Uint8* stream, int len) {
   auto* out = reinterpret_cast<float*>(stream);
   int frames = len / static_cast<int>(2 * sizeof(float));
-  std::fill(out, out + frames * 2, 0.0f);
   std::lock_guard<std::recursive_mutex> g(au().lock);
-  au().mixer.render(out, frames);
-  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  au().mixer.mix(out, frames);
 }
 
 // The asset settings go back to the data file's when the game restarts.
@@ -210,10 +215,33 @@ void audio_channel_num(int n) {
   au().mixer.set_voice_limit(n);
 }
 
-bool audio_open_device() {
+namespace {
+
+// Sound drivers probe for devices with messages of their own on stderr (ALSA prints
+// several lines for each missing card); while a device is sought they go to /dev/null,
+// and the game says what it means in one line of its own.
+struct QuietStderr {
+  int saved = -1;
+  QuietStderr() {
+    std::fflush(stderr);
+    int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0) return;
+    saved = ::dup(2);
+    if (saved >= 0) ::dup2(null, 2);
+    ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+  }
+};
+
+// Looks for the default device; false when there is none.
+bool try_open_device() {
   Audio& s = au();
-  s.want_device = true;
-  if (s.device) return true;
+  QuietStderr quiet;
   if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, have{};
   want.freq = kMixRate;
@@ -223,10 +251,7 @@ bool audio_open_device() {
   want.callback = callback;
   // SDL converts to whatever the device takes; the mixer always renders 48 kHz stereo.
   SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-  if (!dev) {
-    show_debug_message(std::string("audio: no sound device (") + SDL_GetError() + "); playing silently");
-    return false;
-  }
+  if (!dev) return false;
   {
     std::lock_guard<std::recursive_mutex> g(s.lock);
     s.device = dev;
@@ -235,6 +260,22 @@ bool audio_open_device() {
   }
   SDL_PauseAudioDevice(dev, 0);
   return true;
+}
+
+}  // namespace
+
+bool audio_open_device() {
+  Audio& s = au();
+  s.want_device = true;
+  s.retry_in = kDeviceRetrySteps;
+  if (s.device) return true;
+  if (try_open_device()) {
+    s.silent_reported = false;
+    return true;
+  }
+  if (!s.silent_reported) show_debug_message("audio: no sound device; the game plays silently");
+  s.silent_reported = true;
+  return false;
 }
 
 void audio_close_device() {
@@ -253,14 +294,14 @@ void audio_step_clock() {
     // The device went away: play on silently and look for the default device again.
     SDL_CloseAudioDevice(s.device);
     s.device = 0;
-    s.retry_in = 0;
-    show_debug_message("audio: the sound device was lost; playing silently");
+    s.retry_in = kDeviceRetrySteps;
+    s.silent_reported = true;
+    show_debug_message("audio: the sound device was lost; the game plays silently");
   }
-  if (!s.device && s.want_device) {
-    if (--s.retry_in <= 0) {
-      s.retry_in = 120;
-      audio_open_device();
-    }
+  // Without a device, look for one again now and then, quietly.
+  if (!s.device && s.want_device && --s.retry_in <= 0) {
+    s.retry_in = kDeviceRetrySteps;
+    if (try_open_device()) s.silent_reported = false;
   }
   if (s.device) return;
   std::lock_guard<std::recursive_mutex> g(s.lock);

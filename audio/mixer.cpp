@@ -284,4 +284,34 @@ void Mixer::render(float* out, int frames) {
   });
 }
 
+// The master bus. Every sound file peaks near full scale, so the sum of music and an
+// effect or two goes past it; cut off there it crackles. The bus keeps 1 dB of headroom,
+// then a limiter follows the louder channel's peak: above the threshold it lowers its gain
+// within a couple of milliseconds and lets it recover over a quarter of a second. What
+// the limiter has not caught yet passes a soft knee that bends towards a ceiling below
+// full scale and never reaches it.
+void Mixer::mix(float* out, int frames) {
+  if (frames <= 0) return;
+  std::fill(out, out + 2 * static_cast<size_t>(frames), 0.0f);
+  render(out, frames);
+  constexpr double kHeadroom = 0.891;  // -1 dB
+  constexpr double kThreshold = 0.8, kCeiling = 0.98;
+  static const double attack = 1 - std::exp(-1.0 / (0.002 * kMixRate));
+  static const double release = 1 - std::exp(-1.0 / (0.25 * kMixRate));
+  auto knee = [](double x) {
+    double a = std::abs(x);
+    if (a <= kThreshold) return x;
+    double bent = kThreshold + (kCeiling - kThreshold) * std::tanh((a - kThreshold) / (kCeiling - kThreshold));
+    return x < 0 ? -bent : bent;
+  };
+  for (int i = 0; i < frames; ++i) {
+    double l = out[2 * i] * kHeadroom, r = out[2 * i + 1] * kHeadroom;
+    double peak = std::max(std::abs(l), std::abs(r));
+    double want = peak > kThreshold ? kThreshold / peak : 1;
+    bus_gain_ += (want - bus_gain_) * (want < bus_gain_ ? attack : release);
+    out[2 * i] = static_cast<float>(knee(l * bus_gain_));
+    out[2 * i + 1] = static_cast<float>(knee(r * bus_gain_));
+  }
+}
+
 }  // namespace mv

@@ -82,6 +82,10 @@ class Mixer {
   /// Advances the clock by `frames` output frames; with `out`, adds the voices into it
   /// (stereo floats, interleaved).
   void render(float* out, int frames);
+  /// What the device plays: the voices rendered into `out` (overwritten) and passed
+  /// through the master bus, whose headroom and soft limiter keep every sample inside
+  /// full scale. Loud moments are turned down smoothly and come back up after them.
+  void mix(float* out, int frames);
   uint64_t frames_rendered() const { return clock_; }
   size_t voice_count() const { return voices_.size(); }
 
@@ -99,6 +103,7 @@ class Mixer {
   int limit_ = 128;
   double master_ = 1;
   uint64_t clock_ = 0;
+  double bus_gain_ = 1;  // the limiter's gain, below 1 while the mix is loud
 };
 
 }  // namespace mv

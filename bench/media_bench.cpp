@@ -42,8 +42,7 @@ void BM_MixerDeviceBuffer(benchmark::State& state) {
   m.play(6, mv::SoundSource{info.rate, info.channels, info.frames, nullptr, music}, 1, true, 1);
   std::vector<float> out(2 * 1024);
   for (auto _ : state) {
-    std::fill(out.begin(), out.end(), 0.f);
-    m.render(out.data(), 1024);
+    m.mix(out.data(), 1024);  // what the device's callback runs: the voices and the master bus
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * 1024);

@@ -29,6 +29,7 @@ std::string usage() {
   return "usage: marivelle [options]\n"
          "  --headless           run without a window or sound device\n"
          "  --gl                 with --headless: draw through OpenGL off screen\n"
+         "  --window             start in a window rather than full screen (F11 switches)\n"
          "  --seed N             fix the random generator (and randomize)\n"
          "  --script FILE        feed input from a script (see the README)\n"
          "  --steps N            stop after N steps\n"
@@ -64,6 +65,7 @@ std::optional<RunOptions> parse_options(int argc, char** argv, std::string& erro
     const char* v = nullptr;
     if (a == "--headless") o.headless = true;
     else if (a == "--gl") o.gl = true;
+    else if (a == "--window") o.window = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--seed") {
       if (!(v = need(i, "--seed"))) return std::nullopt;
@@ -445,7 +447,24 @@ int run(const RunOptions& opts) {
     return run_windowed(opts);
   }
 
-  std::vector<ScriptEvent> script;
+  StepDriver driver(opts);
+  // Screenshots need real drawing: they draw off screen through OpenGL.
+  if (opts.gl || !opts.screenshots.empty()) {
+    std::string err;
+    if (!gfx::gl_start_offscreen(err)) throw std::runtime_error("--gl: " + err);
+  }
+  Engine& e = Engine::get();
+  e.start(static_cast<int>(opts.room));
+  while (driver.running()) {
+    driver.before_step();
+    e.step();
+    driver.after_step();
+  }
+  gfx::gl_stop_offscreen();
+  return 0;
+}
+
+StepDriver::StepDriver(const RunOptions& opts) : opts_(opts) {
   if (!opts.script.empty()) {
     std::ifstream in(opts.script, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read the script " + opts.script);
@@ -454,35 +473,34 @@ int run(const RunOptions& opts) {
     std::string err;
     auto parsed = parse_script(ss.str(), err);
     if (!parsed) throw std::runtime_error(opts.script + ": " + err);
-    script = std::move(*parsed);
+    script_ = std::move(*parsed);
+    scripted_ = true;
   }
-  std::ofstream trace;
   if (!opts.trace.empty()) {
-    trace.open(opts.trace, std::ios::binary | std::ios::trunc);
-    if (!trace) throw std::runtime_error("cannot write the trace " + opts.trace);
+    trace_.open(opts.trace, std::ios::binary | std::ios::trunc);
+    if (!trace_) throw std::runtime_error("cannot write the trace " + opts.trace);
     draw_record_enable(true);
   }
-  // Screenshots need real drawing: they draw off screen through OpenGL.
-  if (opts.gl || !opts.screenshots.empty()) {
-    std::string err;
-    if (!gfx::gl_start_offscreen(err)) throw std::runtime_error("--gl: " + err);
-  }
+}
+
+bool StepDriver::running() const {
   Engine& e = Engine::get();
-  e.start(static_cast<int>(opts.room));
-  size_t next = 0;
-  while (!e.ended() && (opts.steps < 0 || static_cast<long>(e.steps()) < opts.steps)) {
-    while (next < script.size() && script[next].step <= static_cast<long>(e.steps())) apply_script_event(script[next++]);
-    e.step();
-    if (trace) trace << trace_line() << '\n';
-    // STEP counts the steps drawn: shot 1 is the first frame.
-    for (const auto& shot : opts.screenshots) {
-      if (shot.step != static_cast<long>(e.steps())) continue;
-      std::string err;
-      if (!gfx::save_canvas_png(shot.file, err)) throw std::runtime_error("--screenshot " + shot.file + ": " + err);
-    }
+  return !e.ended() && (opts_.steps < 0 || static_cast<long>(e.steps()) < opts_.steps);
+}
+
+void StepDriver::before_step() {
+  const long now = static_cast<long>(Engine::get().steps());
+  while (next_ < script_.size() && script_[next_].step <= now) apply_script_event(script_[next_++]);
+}
+
+void StepDriver::after_step() {
+  if (trace_.is_open()) trace_ << trace_line() << '\n';
+  // STEP counts the steps drawn: shot 1 is the first frame.
+  for (const auto& shot : opts_.screenshots) {
+    if (shot.step != static_cast<long>(Engine::get().steps())) continue;
+    std::string err;
+    if (!gfx::save_canvas_png(shot.file, err)) throw std::runtime_error("--screenshot " + shot.file + ": " + err);
   }
-  gfx::gl_stop_offscreen();
-  return 0;
 }
 
 int run_main(int argc, char** argv) {

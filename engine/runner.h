@@ -2,6 +2,7 @@
 // The program's runner: command-line options, the data folder, and the step loop, in a
 // window or headless with a script of input and a trace of what happened.
 #include <cstdint>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ namespace mv {
 struct RunOptions {
   bool headless = false;
   bool gl = false;              // headless, but through real OpenGL off screen
+  bool window = false;          // start in a window rather than full screen
   std::optional<uint64_t> seed;
   std::string script;           // input script
   std::string trace;            // one JSON line per step
@@ -45,6 +47,27 @@ int key_from_name(const std::string& name);
 int run(const RunOptions& opts);
 /// main(): parse, run, report errors.
 int run_main(int argc, char** argv);
+
+/// What the options do around every step, the same in a window as headless: the
+/// script's input before the step; after it, the trace line and the screenshots due.
+class StepDriver {
+ public:
+  /// Reads the script and opens the trace; throws with a message when it cannot.
+  explicit StepDriver(const RunOptions& opts);
+  /// True while the game runs and `--steps` has not been reached.
+  bool running() const;
+  /// True when a script drives the input (the window's own input is then ignored).
+  bool scripted() const { return scripted_; }
+  void before_step();
+  void after_step();
+
+ private:
+  const RunOptions& opts_;
+  std::vector<ScriptEvent> script_;
+  size_t next_ = 0;
+  bool scripted_ = false;
+  std::ofstream trace_;
+};
 
 /// The window's loop, provided by the platform module: returns the exit status.
 int run_windowed(const RunOptions& opts);

@@ -28,9 +28,32 @@ void window_attach(SDL_Window* w) {
 }
 SDL_Window* window_sdl() { return win().sdl; }
 
+void fit_window(int usable_w, int usable_h, int& w, int& h) {
+  // Whole multiples of 16 x 9, so the window is exactly the canvas's shape.
+  int k = std::max(1, std::min(usable_w * 9 / 10 / 16, usable_h * 9 / 10 / 9));
+  w = 16 * k;
+  h = 9 * k;
+}
+
+void window_fit_size(int display, int& w, int& h) {
+  SDL_Rect r;
+  if (SDL_GetDisplayUsableBounds(display, &r) == 0 && r.w > 0 && r.h > 0) fit_window(r.w, r.h, w, h);
+  else fit_window(1280, 720, w, h);
+}
+
 void window_set_fullscreen(bool f) {
   win().full = f;
-  if (win().sdl) SDL_SetWindowFullscreen(win().sdl, f ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* s = win().sdl;
+  if (!s) return;
+  bool was = window_get_fullscreen();
+  SDL_SetWindowFullscreen(s, f ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (was && !f) {
+    // Leaving full screen gives the fitted window, whatever size it had before.
+    int d = SDL_GetWindowDisplayIndex(s), w, h;
+    window_fit_size(d < 0 ? 0 : d, w, h);
+    SDL_SetWindowSize(s, w, h);
+    SDL_SetWindowPosition(s, SDL_WINDOWPOS_CENTERED_DISPLAY(d < 0 ? 0 : d), SDL_WINDOWPOS_CENTERED_DISPLAY(d < 0 ? 0 : d));
+  }
 }
 bool window_get_fullscreen() {
   if (win().sdl)

@@ -7,6 +7,12 @@ namespace mv {
 /// The game's window, once open (nullptr headless).
 void window_attach(SDL_Window* w);
 SDL_Window* window_sdl();
+/// The largest 16:9 window within 90% of a usable display area of usable_w x usable_h
+/// (at least 16 x 9).
+void fit_window(int usable_w, int usable_h, int& w, int& h);
+/// That window for the given display (its usable area as SDL reports it; 1280 x 720 when
+/// there is none).
+void window_fit_size(int display, int& w, int& h);
 /// The canvas's scale and offset when letterboxed into a window of win_w x win_h.
 void letterbox(int win_w, int win_h, double& scale, double& ox, double& oy);
 /// A window point (in window coordinates) on the canvas.

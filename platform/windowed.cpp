@@ -17,8 +17,11 @@ namespace mv {
 
 namespace {
 
-void handle_event(const SDL_Event& ev, SDL_Window* w, bool& quit) {
+// With a script driving the input, the window's own keys and mouse are left out, so the
+// run goes as it does headless; closing the window and F11 still work.
+void handle_event(const SDL_Event& ev, SDL_Window* w, bool scripted, bool& quit) {
   Input& in = input();
+  if (scripted && ev.type != SDL_QUIT && ev.type != SDL_KEYDOWN) return;
   switch (ev.type) {
     case SDL_QUIT:
       quit = true;
@@ -27,7 +30,7 @@ void handle_event(const SDL_Event& ev, SDL_Window* w, bool& quit) {
     case SDL_KEYUP: {
       bool down = ev.type == SDL_KEYDOWN;
       if (down && ev.key.keysym.sym == SDLK_F11 && !ev.key.repeat) window_set_fullscreen(!window_get_fullscreen());
-      if (ev.key.repeat) break;
+      if (ev.key.repeat || scripted) break;
       if (int k = key_from_sdl(ev.key.keysym.sym)) in.key_event(k, down);
       break;
     }
@@ -76,19 +79,16 @@ int run_windowed(const RunOptions& opts) {
     SDL_Quit();
     return 1;
   }
-  // The window starts at two thirds of the display, keeping the canvas's proportions.
-  int ww = 1280, wh = 720;
-  SDL_DisplayMode dm;
-  if (SDL_GetDesktopDisplayMode(0, &dm) == 0 && dm.w > 0 && dm.h > 0) {
-    double s = std::min(dm.w * 2.0 / 3 / kCanvasWidth, dm.h * 2.0 / 3 / kCanvasHeight);
-    ww = static_cast<int>(kCanvasWidth * s);
-    wh = static_cast<int>(kCanvasHeight * s);
-  }
+  // Full screen unless asked otherwise; the window that F11 leaves it for is the largest
+  // 16:9 one within 90% of the display's usable area.
+  int ww, wh;
+  window_fit_size(0, ww, wh);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (!opts.window) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_Window* w = SDL_CreateWindow("Marivelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* w = SDL_CreateWindow("Marivelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
   if (!w) {
     std::fprintf(stderr, "marivelle: cannot open a window: %s\n", SDL_GetError());
     SDL_Quit();
@@ -109,16 +109,19 @@ int run_windowed(const RunOptions& opts) {
   Engine& e = Engine::get();
   int status = 0;
   try {
+    StepDriver driver(opts);
     e.start(static_cast<int>(opts.room));
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t tick = freq / 60;
     uint64_t next = SDL_GetPerformanceCounter();
     bool quit = false;
-    while (!quit && !e.ended() && (opts.steps < 0 || static_cast<long>(e.steps()) < opts.steps)) {
+    while (!quit && driver.running()) {
       SDL_Event ev;
-      while (SDL_PollEvent(&ev)) handle_event(ev, w, quit);
+      while (SDL_PollEvent(&ev)) handle_event(ev, w, driver.scripted(), quit);
       if (quit) break;
+      driver.before_step();
       e.step();
+      driver.after_step();
       int dw, dh;
       SDL_GL_GetDrawableSize(w, &dw, &dh);
       gfx::gl_present(dw, dh);

@@ -14,6 +14,7 @@ packages=(
   libegl-mesa0 libgl1-mesa-dri libegl-dev
   clang libclang-rt-14-dev
   zenity
+  xvfb
 )
 
 missing=()

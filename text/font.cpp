@@ -88,6 +88,8 @@ struct Fonts {
   std::string data_dir;
   std::map<int, std::unique_ptr<Font>> loaded;  // nullptr: failed
   std::map<int, std::unique_ptr<Font>> registered;
+  std::unique_ptr<Font> default_font;  // fonts/default.json of the data folder, if any
+  bool default_tried = false;
   std::unordered_map<LayoutKey, std::unique_ptr<Layout>, LayoutKeyHash> layouts;
 };
 Fonts& fonts() {
@@ -100,19 +102,53 @@ void check_dir() {
   if (f.data_dir != assets().data_dir) {
     f.loaded.clear();
     f.layouts.clear();
+    f.default_font.reset();
+    f.default_tried = false;
     f.data_dir = assets().data_dir;
     ++f.generation;
   }
 }
 
+// Reads a font description and keeps its page path relative to the data folder; nullptr
+// with a message on stderr when it is missing or malformed (`quiet_missing`: a file
+// that is not there is no error).
+std::unique_ptr<Font> read_font(const std::string& name, const std::string& file, bool quiet_missing) {
+  std::string path = assets().data_dir + file;
+  std::ifstream in(path, std::ios::binary);
+  std::string err;
+  std::unique_ptr<Font> font;
+  if (!in) {
+    if (quiet_missing) return nullptr;
+    err = "cannot be opened";
+  } else {
+    std::stringstream ss;
+    ss << in.rdbuf();
+    font = std::make_unique<Font>();
+    if (!font_parse(ss.str(), *font, err)) font.reset();
+  }
+  if (!font) std::fprintf(stderr, "marivelle: %s: %s: %s\n", name.c_str(), path.c_str(), err.c_str());
+  return font;
+}
+
+// The data folder's default font: small, for text drawn while no font is set.
+const Font* default_font() {
+  Fonts& f = fonts();
+  if (!f.default_tried && !assets().data_dir.empty()) {
+    f.default_tried = true;
+    f.default_font = read_font("the default font", "fonts/default.json", true);
+  }
+  return f.default_font.get();
+}
+
 }  // namespace
 
 int font_resolve(int index) {
+  check_dir();
   Fonts& f = fonts();
   if (index >= 0 && (f.registered.count(index) || font_asset(index))) return index;
-  if (index != -1) return -1;
-  // No font set: the smallest font of the data file (the lowest index among equals), as
-  // the engine's default font is a small one.
+  if (index != -1 || default_font()) return -1;
+  // No font set and no default font in the data folder: its smallest font (the lowest
+  // index among equals), as the default font is a small one.
   int best = -1;
   double best_size = 0;
   auto consider = [&](int i, double size) {
@@ -131,32 +167,22 @@ int font_resolve(int index) {
 const Font* font_get(int index) {
   check_dir();
   Fonts& f = fonts();
+  if (index == -1)
+    if (const Font* d = default_font()) return d;
   index = font_resolve(index);
   if (index < 0) return nullptr;
   if (auto r = f.registered.find(index); r != f.registered.end()) return r->second.get();
   if (auto it = f.loaded.find(index); it != f.loaded.end()) return it->second.get();
   const FontAsset* a = font_asset(index);
-  std::unique_ptr<Font> font;
-  if (a) {
-    std::string path = assets().data_dir + a->file;
-    std::ifstream in(path, std::ios::binary);
-    std::string err;
-    if (!in) {
-      err = "cannot be opened";
-    } else {
-      std::stringstream ss;
-      ss << in.rdbuf();
-      font = std::make_unique<Font>();
-      if (!font_parse(ss.str(), *font, err)) font.reset();
-    }
-    if (!font) std::fprintf(stderr, "marivelle: font %d: %s: %s\n", index, path.c_str(), err.c_str());
-  }
+  std::unique_ptr<Font> font = a ? read_font("font " + std::to_string(index), a->file, false) : nullptr;
   const Font* out = font.get();
   f.loaded[index] = std::move(font);
   return out;
 }
 
 void fonts_reset() {
+  fonts().default_font.reset();
+  fonts().default_tried = false;
   fonts().loaded.clear();
   fonts().registered.clear();
   fonts().layouts.clear();

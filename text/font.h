@@ -36,9 +36,11 @@ bool font_parse(const std::string& json_text, Font& out, std::string& error);
 
 /// The font of a font asset, loaded on first use; nullptr when the asset is missing or its
 /// description cannot be read (reported once). Font -1 (none set) uses the data folder's
+/// default font (fonts/default.json, a small one baked apart from the assets), else its
 /// smallest font.
 const Font* font_get(int index);
-/// The font index that `font_get` really uses for `index` (-1 when none).
+/// The font asset that `font_get` really uses for `index` (-1 for none or the default
+/// font).
 int font_resolve(int index);
 /// Forgets loaded fonts and cached layouts (the data folder changed).
 void fonts_reset();

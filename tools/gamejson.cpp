@@ -158,10 +158,12 @@ int main(int argc, char** argv) {
   for (const json& s : game["sprites"])
     for (const json& f : s["frames"]) need(f.get<std::string>(), "sprite frame");
   for (const json& s : game["sounds"]) need(s["file"].get<std::string>(), "sound");
-  for (const json& s : game["fonts"]) {
-    need(s["file"].get<std::string>(), "font");
-    need(tools::read_json((data / s["file"].get<std::string>()).string())["page"].get<std::string>(), "font page");
-  }
+  auto need_font = [&](const std::string& file) {
+    need(file, "font");
+    need(tools::read_json((data / file).string())["page"].get<std::string>(), "font page");
+  };
+  for (const json& s : game["fonts"]) need_font(s["file"].get<std::string>());
+  if (m.contains("default_font")) need_font("fonts/default.json");  // found there by the text module
 
   tools::write_json((data / "game.json").string(), game);
   try {

@@ -17,6 +17,7 @@
 #include "game/rooms.h"
 #include "io/datafile.h"
 #include "io/image.h"
+#include "text/font.h"
 
 using nlohmann::json;
 
@@ -178,6 +179,26 @@ TEST_F(DataFolder, FontsCarryTheGameCharacterSet) {
     }
     EXPECT_EQ(glyphs[' '][7].get<int>() > 0, true) << "a space advances the pen";
   }
+}
+
+// The developer demos write their help lines 12 pixels apart with no font set: the
+// default font is a small one, whose letters end above the next line's capitals.
+TEST_F(DataFolder, TextWithNoFontSetUsesTheSmallDefaultFont) {
+  const mv::text::Font* f = mv::text::font_get(-1);
+  ASSERT_NE(f, nullptr);
+  EXPECT_GE(f->size, 12);
+  EXPECT_LE(f->size, 14);
+  int cap_top = 1000;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    const mv::text::Glyph* g = f->glyph(static_cast<uint32_t>(c));
+    ASSERT_NE(g, nullptr) << c;
+    cap_top = std::min(cap_top, g->yoff);
+  }
+  EXPECT_LE(f->ascent, 12 + cap_top);
+  for (uint32_t cp = 32; cp <= 126; ++cp) EXPECT_TRUE(f->glyphs.count(cp)) << "code point " << cp;
+  mv::Image page;
+  std::string err;
+  EXPECT_TRUE(mv::image_load(kData + f->page, page, err)) << err;
 }
 
 TEST_F(DataFolder, EveryObjectAndCreationCodeTheRoomsNameIsRegistered) {

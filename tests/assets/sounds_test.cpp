@@ -84,8 +84,10 @@ TEST(Sounds, EveryPlayedIndexExistsWithItsRole) {
       EXPECT_LT(std::abs(d.samples.front()), 0.02f);
       EXPECT_LT(std::abs(d.samples.back()), 0.02f);
     } else {
-      EXPECT_GT(d.seconds(), e.kind == music ? 10.0 : 2.0);
-      EXPECT_LT(d.seconds(), 60.0);
+      // The board is where a game is spent: its loop must not show within a minute; the
+      // walk's and the factory's within 45 seconds.
+      EXPECT_GT(d.seconds(), e.index == 6 ? 60.0 : e.index == 3 ? 45.0 : e.kind == music ? 10.0 : 2.0);
+      EXPECT_LT(d.seconds(), 120.0);
       // The seam: the step from the last sample back to the first is no bigger than the
       // steps the music makes just before it.
       double steps = 0;

@@ -1,7 +1,12 @@
 // The headless runner: options, the script format, and scripted runs of the built
 // program over a small fixture data folder, good and broken.
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +15,10 @@
 
 #include "engine/runner.h"
 #include "gfx/draw.h"
+#include "io/image.h"
 #include "platform/input.h"
+#include "platform/window.h"
+#include "platform/window_internal.h"
 #include "support/engine_fixture.h"
 
 namespace fs = std::filesystem;
@@ -254,6 +262,159 @@ TEST(RunnerOptions, ParseAndReject) {
   const char* missing[] = {"marivelle", "--trace"};
   EXPECT_FALSE(parse_options(2, const_cast<char**>(missing), err).has_value());
   EXPECT_EQ(err, "--trace needs a value");
+}
+
+// A display for the window tests: the session's own, else a private Xvfb server that
+// lives as long as the test.
+class Display {
+ public:
+  Display() {
+    const char* d = std::getenv("DISPLAY");
+    if (d && *d) {
+      name_ = d;
+      return;
+    }
+    // A number no other server holds (another test program may have its own).
+    int n = 100 + ::getpid() % 800;
+    while (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) ++n;
+    std::string num = ":" + std::to_string(n);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execlp("Xvfb", "Xvfb", num.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    for (int i = 0; i < 100 && pid_ > 0; ++i) {
+      if (fs::exists(socket)) {
+        name_ = num;
+        break;
+      }
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;  // no Xvfb, or it failed
+      else ::usleep(50000);
+    }
+  }
+  ~Display() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_;
+  pid_t pid_ = -1;
+};
+
+// The game's own data, run for a few seconds in a real window (full screen) and headless
+// with the same script: the script's input reaches the game at the same steps, the trace is the
+// same line for line, --steps ends the run and --screenshot saves the canvas.
+TEST_F(Runner, AScriptedRunInAWindowTracesAsItDoesHeadless) {
+  const std::string data = MV_BINARY_DIR "/data";
+  ASSERT_TRUE(fs::exists(data + "/game.json")) << "the data folder is not built";
+  Display display;
+  if (display.name().empty()) GTEST_SKIP() << "no display and no Xvfb to open a window on";
+  // Skip the onboarding, then spin the board's wheel.
+  write(work_ / "script.txt", "0 key_down ctrl\n40 key_up ctrl\n60 click 1845 1039\n");
+  write(work_ / "no_spin.txt", "0 key_down ctrl\n40 key_up ctrl\n");
+  const std::string common = "--seed 3 --steps 90 --data " + data + " --script ";
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // A window always draws through OpenGL, so the headless run does too (what is drawn
+  // into surfaces differs from the recording backend's).
+  Outcome headless = run_program("--headless --gl " + common + (work_ / "script.txt").string() + " --trace " +
+                                     (work_ / "headless.jsonl").string(),
+                                 work_);
+  Outcome still = run_program("--headless " + common + (work_ / "no_spin.txt").string() + " --trace " +
+                                  (work_ / "still.jsonl").string(),
+                              work_);
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  Outcome window = run_program(common + (work_ / "script.txt").string() + " --trace " +
+                                   (work_ / "window.jsonl").string() + " --screenshot 90:" +
+                                   (work_ / "shot.png").string(),
+                               work_);
+  ::unsetenv("DISPLAY");
+  ::unsetenv("SDL_AUDIODRIVER");
+  ASSERT_TRUE(headless.exited && headless.status == 0) << headless.err;
+  ASSERT_TRUE(still.exited && still.status == 0) << still.err;
+  ASSERT_TRUE(window.exited && window.status == 0) << window.err;
+  std::string a = read_file(work_ / "headless.jsonl"), b = read_file(work_ / "window.jsonl");
+  std::istringstream la(a), lb(b);
+  std::string x, y;
+  int n = 0;
+  while (std::getline(la, x)) {
+    ASSERT_TRUE(std::getline(lb, y)) << "the window's trace stops at step " << n;
+    if (x != y) {
+      size_t at = std::mismatch(x.begin(), x.end(), y.begin(), y.end()).first - x.begin();
+      FAIL() << "step " << n << " differs at character " << at << ": headless \"" << x.substr(at, 80)
+             << "\", window \"" << y.substr(at, 80) << "\"";
+    }
+    ++n;
+  }
+  EXPECT_FALSE(std::getline(lb, y)) << "the window ran past --steps";
+  EXPECT_EQ(n, 90);
+  EXPECT_NE(a, read_file(work_ / "still.jsonl")) << "the spin should show in the trace";
+  Image shot;
+  std::string err;
+  ASSERT_TRUE(image_load((work_ / "shot.png").string(), shot, err)) << err;
+  EXPECT_EQ(shot.width, 2048);
+  EXPECT_EQ(shot.height, 1152);
+}
+
+TEST(RunnerWindow, LeavingFullScreenFitsTheLargest16By9WindowIn90PercentOfTheDisplay) {
+  struct Case { int uw, uh, w, h; };
+  const Case cases[] = {
+      {1280, 720, 1152, 648},   // 16:9 display, no panel
+      {1280, 690, 1104, 621},   // a panel takes 30 rows
+      {1920, 1200, 1728, 972},  // 16:10: the width decides
+      {1080, 1920, 960, 540},   // portrait
+      {10, 10, 16, 9},          // never smaller than one 16 x 9 step
+  };
+  for (const Case& c : cases) {
+    int w = 0, h = 0;
+    fit_window(c.uw, c.uh, w, h);
+    EXPECT_EQ(w, c.w) << c.uw << "x" << c.uh;
+    EXPECT_EQ(h, c.h) << c.uw << "x" << c.uh;
+  }
+}
+
+// The game's window starts full screen; leaving full screen (F11, or the avatar import)
+// gives the fitted window whatever size it had, and full screen comes back.
+TEST(RunnerWindow, FullScreenAndBackOnARealDisplay) {
+  Display display;
+  if (display.name().empty()) GTEST_SKIP() << "no display and no Xvfb to open a window on";
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* w = SDL_CreateWindow("test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 300, 200,
+                                   SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(w, nullptr) << SDL_GetError();
+  window_attach(w);
+  auto settle = [] {
+    for (int i = 0; i < 20; ++i) {
+      SDL_PumpEvents();
+      SDL_Delay(10);
+    }
+  };
+  settle();
+  EXPECT_TRUE(window_get_fullscreen());
+  SDL_Rect usable;
+  ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+  int fw, fh;
+  fit_window(usable.w, usable.h, fw, fh);
+  window_set_fullscreen(false);
+  settle();
+  EXPECT_FALSE(window_get_fullscreen());
+  EXPECT_EQ(window_get_width(), fw);
+  EXPECT_EQ(window_get_height(), fh);
+  window_set_fullscreen(true);
+  settle();
+  EXPECT_TRUE(window_get_fullscreen());
+  window_attach(nullptr);
+  SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ::unsetenv("DISPLAY");
 }
 
 }  // namespace

@@ -2,18 +2,22 @@
 // pitch, asset-level settings and their reset on restart, priorities; and the same
 // mixer rendering samples as it does for a device.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <vector>
 
 #include "audio/audio.h"
 #include "audio/mixer.h"
 #include "audio/ogg_file.h"
 #include "engine/assets.h"
+#include "platform/system.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
 
@@ -290,6 +294,72 @@ TEST(MixerSamples, DecodedAndStreamedSoundsReachTheOutputWithTheirGain) {
   EXPECT_TRUE(s.is_playing(6));
 }
 
+// A minute of the factory as the device hears it: its music looping under a dense run
+// of its effects, several at once, from the built data folder.
+struct FactoryMinute {
+  std::vector<float> bus, raw;  // through the master bus; the plain sum
+};
+FactoryMinute factory_minute(bool effects) {
+  const std::string dir = std::string(MV_BINARY_DIR) + "/data/sounds/";
+  FactoryMinute out;
+  OggInfo music;
+  if (!ogg_probe(dir + "3.ogg", music)) return out;
+  std::map<int, std::shared_ptr<const Pcm>> fx;
+  for (int s : {15, 36, 35, 21, 25, 1, 33}) {
+    fx[s] = ogg_decode(dir + std::to_string(s) + ".ogg");
+    if (!fx[s]) return out;
+  }
+  Mixer bus, sum;
+  for (Mixer* m : {&bus, &sum}) m->play(3, SoundSource{music.rate, music.channels, music.frames, nullptr, dir + "3.ogg"}, 1, true, 1);
+  const int kBlock = 1024, kSeconds = 60;
+  out.bus.resize(2 * static_cast<size_t>(kMixRate) * kSeconds);
+  out.raw.resize(out.bus.size(), 0.f);
+  const int order[] = {15, 36, 15, 35, 25, 15, 1, 21, 33, 15, 36, 25};
+  int next_fx = 0;
+  int64_t next_at = kMixRate / 2;
+  for (int64_t f = 0; f + kBlock <= kMixRate * kSeconds; f += kBlock) {
+    // An effect every 0.3 to 0.9 s, through the last 10 s, which hold the music alone.
+    while (effects && f >= next_at && f < kMixRate * (kSeconds - 10)) {
+      int s = order[next_fx++ % 12];
+      for (Mixer* m : {&bus, &sum}) m->play(s, SoundSource{fx[s]->rate, fx[s]->channels, fx[s]->frames(), fx[s], ""}, 1, false, 1);
+      next_at += kMixRate * (3 + next_fx % 7) / 10;
+    }
+    bus.mix(out.bus.data() + 2 * f, kBlock);
+    sum.render(out.raw.data() + 2 * f, kBlock);
+  }
+  return out;
+}
+
+double rms_db(const std::vector<float>& v, size_t from, size_t to) {
+  double s = 0;
+  for (size_t i = from; i < to; ++i) s += static_cast<double>(v[i]) * v[i];
+  return 10 * std::log10(s / static_cast<double>(to - from) + 1e-30);
+}
+
+TEST(MixerBus, TheFactorysLoudestMinuteNeverReachesFullScaleAndTheMusicKeepsItsLoudness) {
+  FactoryMinute loud = factory_minute(true), quiet = factory_minute(false);
+  ASSERT_FALSE(loud.bus.empty()) << "the data folder's sounds are not built";
+  auto at_full_scale = [](const std::vector<float>& v) {
+    return std::count_if(v.begin(), v.end(), [](float x) { return std::abs(x) >= 1.0f; });
+  };
+  ASSERT_GT(at_full_scale(loud.raw), 0) << "the effects should overload a plain sum";
+  EXPECT_EQ(at_full_scale(loud.bus), 0);
+  EXPECT_EQ(at_full_scale(quiet.bus), 0);
+  // The music alone loses no more than the headroom, and the limiter lets go once the
+  // effects have stopped: the last seconds are as loud as the music heard alone.
+  const size_t n = quiet.bus.size(), tail = n - 2 * static_cast<size_t>(kMixRate) * 5;
+  double lost = rms_db(quiet.raw, 0, n) - rms_db(quiet.bus, 0, n);
+  EXPECT_GE(lost, 0);
+  EXPECT_LT(lost, 2.0);
+  EXPECT_NEAR(rms_db(loud.bus, tail, n), rms_db(quiet.bus, tail, n), 0.2);
+  // Compressed, not cut: where the sum overloads, the bus still moves with it rather
+  // than sitting flat at one level.
+  size_t flat = 0;
+  for (size_t i = 2; i < n; i += 2)
+    if (std::abs(loud.raw[i]) > 1 && loud.bus[i] == loud.bus[i - 2]) ++flat;
+  EXPECT_LT(flat, 10u);
+}
+
 TEST(MixerSamples, ASilentStartKeepsTheSameClock) {
   auto tone = ogg_decode(kFixtures + "/tone_1s.ogg");
   ASSERT_TRUE(tone);
@@ -343,6 +413,42 @@ TEST_F(AudioDevice, TheDeviceDrivesTheMixerAndTheStepClockTakesOverWhenItCloses)
   steps(6);
   EXPECT_NEAR(audio_sound_get_track_position(effect), std::fmod(at + 0.1, 1.0), 1e-6);
   EXPECT_TRUE(audio_is_playing(music));
+}
+
+// Without a sound card, ALSA's own probing prints several lines for each attempt. The
+// game says once that it plays silently and keeps looking, quietly, while the steps
+// still move the sounds on.
+std::vector<std::string> g_messages;
+TEST_F(Audio, WithoutADeviceOneLineAndNoDriverNoise) {
+  setenv("SDL_AUDIODRIVER", "alsa", 1);
+  setenv("AUDIODEV", "hw:57,0", 1);  // a card that is not there
+  mvtest::TempDir dir;
+  const std::string err_file = dir.path("stderr.txt");
+  std::fflush(stderr);
+  int saved = dup(2);
+  int file = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  dup2(file, 2);
+  close(file);
+  g_messages.clear();
+  set_debug_sink([](const std::string& m) { g_messages.push_back(m); });
+  bool opened = audio_open_device();
+  int id = audio_play_sound(21, 1, false);
+  steps(65 * 60);  // past two of the quiet retries
+  bool still_playing = audio_is_playing(id);
+  audio_close_device();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  set_debug_sink(nullptr);
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  unsetenv("SDL_AUDIODRIVER");
+  unsetenv("AUDIODEV");
+  if (opened) GTEST_SKIP() << "this machine has a sound card at hw:57";
+  EXPECT_FALSE(still_playing);  // the 1 s sound ran out on the step clock
+  ASSERT_EQ(g_messages.size(), 1u);
+  EXPECT_EQ(g_messages[0], "audio: no sound device; the game plays silently");
+  EXPECT_EQ(dir.read("stderr.txt"), "");
 }
 
 }  // namespace
