@@ -256,7 +256,10 @@ void apply_script_event(const ScriptEvent& e) {
   else if (e.command == "key") {
     in.key_event(key_from_name(a[0]), true);
     in.key_event(key_from_name(a[0]), false);
-  } else if (e.command == "type") in.text_event(a[0]);
+  } else if (e.command == "type") {
+    in.text_event(a[0]);
+    if (!a[0].empty()) in.keyboard_lastkey = key_typing(a[0]);  // as the typing key's press
+  }
   else if (e.command == "mouse" || e.command == "click") {
     double cx, cy;
     room_to_canvas(std::stod(a[0]), std::stod(a[1]), cx, cy);
