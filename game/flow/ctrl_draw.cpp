@@ -30,6 +30,7 @@ constexpr int kSprWater = 56;
 constexpr int kSprCornerIcon = 79;
 constexpr int kSprDefaultAvatar = 8;
 constexpr int kGreyOverlayText = 4210752;
+constexpr double kNameWidth = 115;  // a name's room in a row of the sea-level panel
 
 // Replaces a cached surface by a fresh one, releasing the old.
 int fresh_surface(int& id, int w, int h) {
@@ -39,6 +40,16 @@ int fresh_surface(int& id, int w, int h) {
 }
 
 }  // namespace
+
+void draw_player_name(double x, double y, const std::string& name, double width) {
+  const double w = string_width(name);
+  if (w <= width) {
+    draw_text(x, y, name);
+    return;
+  }
+  const double scale = width / w;
+  draw_text_transformed(x, y + string_height(name) * (1 - scale) / 2, name, scale, scale, 0);
+}
 
 void Ctrl::on_draw() {
   draw_set_halign(fa_left);
@@ -125,7 +136,8 @@ void Ctrl::on_draw() {
       draw_set_alpha(0.25);
       draw_line_width(x0, y0, x0 + 180, y0, 3);
       draw_set_alpha(1);
-      draw_text(x0 + 35, y0 - 33, nome_giocatore[pl]);
+      // The name stops short of the avatar (40 pixels wide, centred at x0 + 175).
+      draw_player_name(x0 + 35, y0 - 33, nome_giocatore[pl], kNameWidth);
       draw_sprite_ext(avatar[pl], 0, x0 + 175, y0 - 16, 0.2, 0.2, 0, c_white, 1);
       draw_text(x0 + 200, y0 - 32, "+" + mv::string(incremento_mare_giocatore[pl]));
     }

@@ -481,6 +481,39 @@ TEST_F(FlowTest, BoardDrawingShowsYearPlaceAndLevels) {
   EXPECT_DOUBLE_EQ(c.year_ctrl_update, 2033.5);
 }
 
+// A name wider than its space is drawn scaled down to it: in the sea-level panel it stops
+// short of the avatar, and on a player card inside the card; a short name keeps its size.
+TEST_F(FlowTest, LongNamesAreScaledDownToTheirSpace) {
+  const std::string long_name = "Wolfgang Amadeus Mozart!!";
+  game::globals().player_name = long_name;
+  Ctrl& c = enter_board();
+  game::PlaceTasto* card = nullptr;
+  mv::each<game::PlaceTasto>([&](game::PlaceTasto& t) { card = &t; });
+  ASSERT_NE(card, nullptr);
+  card->player_name = long_name;
+  mv::surface_free(c.surf);
+  step();
+  mv::draw_set_font(2);
+  const double full = mv::string_width(long_name);
+  struct Space {
+    const char* where;
+    double x, width;  // left edge of the name and the room it has
+  };
+  std::vector<Space> spaces = {{"panel", 265 + 35, 115}, {"card", card->x + 82.5, 200}};
+  ASSERT_GT(full, 200) << "the name must overrun both spaces";
+  for (const Space& sp : spaces) {
+    const mv::DrawRecord* r = nullptr;
+    for (const mv::DrawRecord& d : mv::draw_records())
+      if (d.kind == mv::DrawRecord::Kind::text && d.text == long_name && std::abs(d.x - sp.x) < 1e-9) r = &d;
+    ASSERT_NE(r, nullptr) << sp.where;
+    EXPECT_NEAR(full * r->xscale, sp.width, 1e-6) << sp.where;
+    EXPECT_DOUBLE_EQ(r->xscale, r->yscale) << sp.where;
+  }
+  // The other players' names fit and keep their size.
+  for (const mv::DrawRecord& d : mv::draw_records())
+    if (d.kind == mv::DrawRecord::Kind::text && d.text == c.nome_giocatore[2]) EXPECT_EQ(d.xscale, 1);
+}
+
 // Without a rasterising renderer a soft shadow is drawn as its 36 copies, so the record of
 // a frame shows what the shadow is made of: each copy at its direction's offset, in black
 // at its opacity.
