@@ -87,13 +87,27 @@ void Ctrl::on_draw() {
     bck_sel = merge_colour(65280, 65535, 0.5);
     c_water = merge_colour(16776960, 16711680, 0.35);
     draw_set_colour(c_black);
+    // Two pixels a point; less, for every column alike, when the tallest would take its
+    // label (90 pixels above its top) out of the panel.
+    double scale_um = 2;
+    for (int pl = 1; pl <= 4; ++pl) {
+      const double room_up = yy + (pl - 1) * 50 * d - 90;
+      if (livello_mare_giocatore[pl] * scale_um > room_up)
+        scale_um = room_up / livello_mare_giocatore[pl];
+    }
     for (k = 0; k < 4; ++k) {
       const int pl = static_cast<int>(k) + 1;
       u = k * 50 * d;
       const double x0 = xx - u, y0 = yy + u;
-      um = 2;
+      um = scale_um;
       lv_mare = livello_mare_giocatore[pl] * um;
       lv_incr = lv_mare - incremento_mare_giocatore[pl] * um;
+      if (um < 2) {
+        // Scaled heights land on the two-pixel steps of the blocks, so that the caps
+        // and the label are drawn.
+        lv_mare = 2 * mv::floor(lv_mare / 2);
+        lv_incr = std::min(lv_mare, 2 * mv::floor(lv_incr / 2));
+      }
       for (i = 0; i < lv_mare || num_eq(i, lv_mare); i += 2) {
         if (num_lt(i, 10)) {
           draw_sprite(kSprColumnBase, 0, x0, y0 - i);

@@ -398,18 +398,30 @@ TEST_F(FlowTest, QuitQuestionPausesEveryMiniGameAndNoRestoresThePause) {
 }
 
 TEST_F(FlowTest, EscapeRefusedWhileAMiniGameChainWaits) {
-  FakeMiniGame::kRunSteps = 100000;
-  Ctrl& c = enter_board();
-  game::globals().n_challenge = 3;
-  c.alarm[5] = 1;
-  step();
-  int fab = mv::instance_create_layer(0, 0, "Instances", game::ctrl_fabbrica);
-  mv::instance_get(fab)->alarm[1] = 20;  // the next tutorial text is due
-  press_key(mv::vk_escape);
-  EXPECT_TRUE(popups().empty());
-  mv::instance_get(fab)->alarm[1] = -1;
-  press_key(mv::vk_escape);
-  EXPECT_EQ(popups().size(), 1u);
+  struct Case {
+    const char* what;
+    double n_challenge;
+    int object, alarm;
+  };
+  const Case cases[] = {{"the factory's next tutorial text", 3, game::ctrl_fabbrica, 1},
+                        {"the walk's welcome gap", 1, game::platform_player, 5},
+                        {"the walk's next story text", 1, game::platform_player, 6}};
+  for (const Case& cs : cases) {
+    SetUp();
+    FakeMiniGame::kRunSteps = 100000;
+    Ctrl& c = enter_board();
+    game::globals().n_challenge = cs.n_challenge;
+    c.alarm[5] = 1;
+    step();
+    int id = mv::instance_create_layer(0, 0, "Instances", cs.object);
+    for (int n = 0; n < 12; ++n) mv::instance_get(id)->alarm[n] = -1;
+    mv::instance_get(id)->alarm[cs.alarm] = 20;
+    press_key(mv::vk_escape);
+    EXPECT_TRUE(popups().empty()) << cs.what;
+    mv::instance_get(id)->alarm[cs.alarm] = -1;
+    press_key(mv::vk_escape);
+    EXPECT_EQ(popups().size(), 1u) << cs.what;
+  }
 }
 
 TEST_F(FlowTest, AltHeldAloneSetsTheYear) {
@@ -479,6 +491,47 @@ TEST_F(FlowTest, BoardDrawingShowsYearPlaceAndLevels) {
   EXPECT_TRUE(has("Javelin"));
   EXPECT_DOUBLE_EQ(c.current_lv_mare, 12.5);
   EXPECT_DOUBLE_EQ(c.year_ctrl_update, 2033.5);
+}
+
+// However high a level, its label and its column stay inside the 635 x 615 panel; when
+// one must shrink, all shrink alike, so the columns still compare.
+TEST_F(FlowTest, SeaLevelLabelsAndColumnsStayInsideThePanel) {
+  struct Case {
+    std::array<double, 4> levels;
+  };
+  const Case cases[] = {{{100, 1, 1, 1}}, {{116, 50, 1, 1}}, {{150, 75, 20, 1}}, {{400, 1, 1, 300}},
+                        {{12.5, 1, 1, 250.5}}};
+  for (const Case& cs : cases) {
+    SetUp();
+    Ctrl& c = enter_board();
+    for (int k = 0; k < 4; ++k) c.livello_mare_giocatore[k + 1] = cs.levels[k];
+    mv::surface_free(c.surf);
+    step();
+    const std::string name = std::to_string(cs.levels[0]) + " ... " + std::to_string(cs.levels[3]);
+    std::array<double, 4> top{};  // the highest block of each column
+    for (int k = 0; k < 4; ++k) {
+      const double u = k * 50 * 1.25, x0 = 265 - u, y0 = 320 + u;
+      const std::string label = mv::string(cs.levels[k]) + "%";
+      int labels = 0;
+      top[k] = y0;
+      for (const mv::DrawRecord& r : mv::draw_records()) {
+        if (r.kind == mv::DrawRecord::Kind::text && r.text == label && std::abs(r.x - x0) < 1e-9) {
+          ++labels;
+          EXPECT_GE(r.y, 0) << name << " player " << k + 1;
+        }
+        if (r.kind == mv::DrawRecord::Kind::sprite && (r.sprite == 31 || r.sprite == 37) &&
+            std::abs(r.x - x0) < 1e-9 && r.y <= y0) {
+          EXPECT_GE(r.y, 0) << name << " player " << k + 1;
+          top[k] = std::min(top[k], r.y);
+        }
+      }
+      EXPECT_EQ(labels, 1) << name << " player " << k + 1;
+    }
+    // Heights keep their proportions (within a block's two pixels).
+    const double h0 = 320 - top[0], h3 = 320 + 3 * 62.5 - top[3];
+    if (cs.levels[0] > 10 && cs.levels[3] > 10)
+      EXPECT_NEAR(h0 / h3, cs.levels[0] / cs.levels[3], 0.05) << name;
+  }
 }
 
 // A name wider than its space is drawn scaled down to it: in the sea-level panel it stops
