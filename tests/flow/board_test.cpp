@@ -385,6 +385,7 @@ TEST_F(FlowTest, QuitQuestionPausesEveryMiniGameAndNoRestoresThePause) {
     // No tutorial pop-up is due, which would hold the question back.
     if (obj == game::ctrl_fabbrica || obj == game::ctrl_costruzioni)
       mv::instance_get(id)->alarm[1] = -1;
+    if (obj == game::platform_player) mv::instance_get(id)->alarm[5] = -1;  // the welcome gap
     steps(2);
     game::globals().pausa = cs.pausa_before;
     press_key(mv::vk_escape);
