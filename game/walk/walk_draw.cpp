@@ -198,8 +198,7 @@ void PlatformPlayer::on_draw_gui() {
   shader_reset();
   copy_app_surface(0, rw, sea_line);
 
-  if (num_eq(gl.pausa, 0) && (os_type() == os_android || os_type() == os_macosx))
-    draw_onscreen_keys(*this);
+  if (num_eq(gl.pausa, 0) && walk_touch_system()) draw_onscreen_keys(*this);
 
   if (num_eq(run_end, 2) && !instance_exists(pop_up)) end_fade(*this);
   if (num_eq(death, 1) && !instance_exists(pop_up)) death_fade(*this);
