@@ -344,7 +344,7 @@ std::string trace_line() {
   out += "{\"step\":";
   put_int(out, static_cast<long long>(e.stats.step));  // the step that just ran, as scripts count
   out += ",\"room\":";
-  put_int(out, e.room());
+  put_int(out, e.stats.room);  // the room of the texts below, also in a step that left it
   out += ",\"texts\":[";
   bool first = true;
   for (const DrawRecord& r : draw_records()) {
