@@ -371,21 +371,16 @@ TEST_F(FlowTest, QuitQuestionPausesEveryMiniGameAndNoRestoresThePause) {
   const Case cases[] = {{1, 0}, {2, 0}, {3, 0}, {3, 1}};
   for (const Case& cs : cases) {
     SetUp();
-    FakeMiniGame::kRunSteps = 100000;
     Ctrl& c = enter_board();
-    game::globals().n_challenge = cs.n_challenge;
-    c.alarm[5] = 1;
-    step();
-    ASSERT_NE(engine().room(), game::rm_game);
     // The fixture's mini-game stands for the room's controller.
     int obj = cs.n_challenge == 1 ? game::platform_player
               : cs.n_challenge == 2 ? game::ctrl_costruzioni
                                     : game::ctrl_fabbrica;
-    const int id = mv::instance_create_layer(0, 0, "Instances", obj);
+    mv::Instance& controller = enter_mini_game(cs.n_challenge, obj);
+    ASSERT_NE(engine().room(), game::rm_game);
     // No tutorial pop-up is due, which would hold the question back.
-    if (obj == game::ctrl_fabbrica || obj == game::ctrl_costruzioni)
-      mv::instance_get(id)->alarm[1] = -1;
-    if (obj == game::platform_player) mv::instance_get(id)->alarm[5] = -1;  // the welcome gap
+    if (obj == game::ctrl_fabbrica || obj == game::ctrl_costruzioni) controller.alarm[1] = -1;
+    if (obj == game::platform_player) controller.alarm[5] = -1;  // the welcome gap
     steps(2);
     game::globals().pausa = cs.pausa_before;
     press_key(mv::vk_escape);
@@ -409,17 +404,13 @@ TEST_F(FlowTest, EscapeRefusedWhileAMiniGameChainWaits) {
                         {"the walk's next story text", 1, game::platform_player, 6}};
   for (const Case& cs : cases) {
     SetUp();
-    FakeMiniGame::kRunSteps = 100000;
-    Ctrl& c = enter_board();
-    game::globals().n_challenge = cs.n_challenge;
-    c.alarm[5] = 1;
-    step();
-    int id = mv::instance_create_layer(0, 0, "Instances", cs.object);
-    for (int n = 0; n < 12; ++n) mv::instance_get(id)->alarm[n] = -1;
-    mv::instance_get(id)->alarm[cs.alarm] = 20;
+    enter_board();
+    mv::Instance& controller = enter_mini_game(cs.n_challenge, cs.object);
+    controller.alarm.fill(-1);
+    controller.alarm[cs.alarm] = 20;
     press_key(mv::vk_escape);
     EXPECT_TRUE(popups().empty()) << cs.what;
-    mv::instance_get(id)->alarm[cs.alarm] = -1;
+    controller.alarm[cs.alarm] = -1;
     press_key(mv::vk_escape);
     EXPECT_EQ(popups().size(), 1u) << cs.what;
   }
