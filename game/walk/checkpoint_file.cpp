@@ -52,7 +52,7 @@ Saved read_save() {
                           {"the player's y", v.y, 0, rh}};
   for (const Check& c : checks) {
     if (std::isfinite(c.value) && c.value >= c.lo && c.value <= c.hi) continue;
-    std::fprintf(stderr, "marivelle: %s holds %s = %s, which cannot be; the walk restarts from its defaults\n",
+    std::fprintf(stderr, "marivelle: %s holds %s = %s, out of its range; the save is not used\n",
                  kFile, c.name, std::to_string(c.value).c_str());
     return {};
   }
