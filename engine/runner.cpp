@@ -258,7 +258,10 @@ void apply_script_event(const ScriptEvent& e) {
   else if (e.command == "key") {
     in.key_event(key_from_name(a[0]), true);
     in.key_event(key_from_name(a[0]), false);
-  } else if (e.command == "type") in.text_event(a[0]);
+  } else if (e.command == "type") {
+    in.text_event(a[0]);
+    if (!a[0].empty()) in.keyboard_lastkey = key_typing(a[0]);  // as the typing key's press
+  }
   else if (e.command == "mouse" || e.command == "click") {
     double cx, cy;
     room_to_canvas(std::stod(a[0]), std::stod(a[1]), cx, cy);
@@ -343,7 +346,7 @@ std::string trace_line() {
   out += "{\"step\":";
   put_int(out, static_cast<long long>(e.stats.step));  // the step that just ran, as scripts count
   out += ",\"room\":";
-  put_int(out, e.room());
+  put_int(out, e.stats.room);  // the room of the texts below, also in a step that left it
   out += ",\"texts\":[";
   bool first = true;
   for (const DrawRecord& r : draw_records()) {

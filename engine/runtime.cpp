@@ -713,6 +713,7 @@ void Engine::step() {
   for_each_instance([](Instance& i) { i.on_end_step(); }, h_end_step);
   purge();
   advance_animation();
+  stats.room = room_;
   if (hooks.draw_frame) hooks.draw_frame(); else draw_passes();
   purge();
   ++step_count_;

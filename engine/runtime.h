@@ -43,6 +43,7 @@ struct Camera {
 struct StepStats {
   uint64_t step = 0;
   int events_dispatched = 0;
+  int room = -1;  // the room whose frame the step drew (a room change applies after it)
 };
 
 class Engine {

@@ -17,6 +17,7 @@ static bool valid_key(int k) { return k > 1 && k < kKeyCount; }
 static bool valid_query(int k) { return k >= 0 && k < kKeyCount; }
 
 void Input::key_event(int key, bool down) {
+  if (key == vk_unmapped && down) keyboard_lastkey = key;
   if (!valid_key(key)) return;
   if (down && !raw_[key]) went_down_[key] = true;
   if (!down && raw_[key]) went_up_[key] = true;
@@ -170,6 +171,13 @@ bool keyboard_check_pressed(int key) { return input().key_pressed(key); }
 bool keyboard_check_released(int key) { return input().key_released(key); }
 std::string& keyboard_string() { return input().keyboard_string; }
 int keyboard_lastkey() { return input().keyboard_lastkey; }
+int key_typing(const std::string& utf8) {
+  const char c = utf8.empty() ? 0 : utf8.back();
+  if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return c;
+  if (c == ' ') return vk_space;
+  return vk_unmapped;
+}
 bool mouse_check_button(int b) { return input().mouse_down(b); }
 bool mouse_check_button_pressed(int b) { return input().mouse_pressed(b); }
 bool mouse_check_button_released(int b) { return input().mouse_released(b); }

@@ -19,6 +19,9 @@ inline constexpr int vk_nokey = 0, vk_anykey = 1, vk_backspace = 8, vk_tab = 9, 
                      vk_up = 38, vk_right = 39, vk_down = 40, vk_delete = 46, vk_f11 = 122,
                      vk_lshift = 160, vk_rshift = 161, vk_lcontrol = 162, vk_rcontrol = 163,
                      vk_lalt = 164, vk_ralt = 165;
+/// What `keyboard_lastkey` reports for a key that has no code of its own (".", "-", "è",
+/// AltGr symbols): no key check ever matches it, and it is no mapped key's code.
+inline constexpr int vk_unmapped = kKeyCount;
 // Mouse buttons.
 inline constexpr int mb_any = -1, mb_none = 0, mb_left = 1, mb_right = 2, mb_middle = 3;
 
@@ -39,6 +42,7 @@ class Input {
  public:
   // Raw events, from the window or a script. Coordinates are in window pixels mapped to
   // the 2048 x 1152 canvas by the caller (see set_mouse_canvas).
+  /// `vk_unmapped` stands for any key without a code: its press only sets keyboard_lastkey.
   void key_event(int key, bool down);
   void text_event(const std::string& utf8);  // typed text, appended to keyboard_string
   void mouse_button_event(int button, bool down);
@@ -100,6 +104,9 @@ bool keyboard_check_released(int key);
 /// `keyboard_string` (readable and writable).
 std::string& keyboard_string();
 int keyboard_lastkey();
+/// The code keyboard_lastkey takes when a key press types `utf8` (a script's typing):
+/// the key of its last character for a letter, a digit or a space, else vk_unmapped.
+int key_typing(const std::string& utf8);
 bool mouse_check_button(int button);
 bool mouse_check_button_pressed(int button);
 bool mouse_check_button_released(int button);

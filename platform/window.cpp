@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "platform/input.h"
 #include "platform/window_internal.h"
 
 namespace mv {
@@ -140,7 +141,7 @@ int key_from_sdl(int sym) {
     case SDLK_PAGEUP: return 33;
     case SDLK_PAGEDOWN: return 34;
     case SDLK_KP_0: return 96;
-    default: return 0;
+    default: return vk_unmapped;
   }
 }
 

@@ -17,7 +17,8 @@ void window_fit_size(int display, int& w, int& h);
 void letterbox(int win_w, int win_h, double& scale, double& ox, double& oy);
 /// A window point (in window coordinates) on the canvas.
 void window_to_canvas(int win_w, int win_h, double px, double py, double& cx, double& cy);
-/// The engine's key code of an SDL key (Windows virtual-key numbers), 0 when it has none.
+/// The engine's key code of an SDL key (Windows virtual-key numbers), vk_unmapped when it
+/// has none.
 int key_from_sdl(int sym);
 
 }  // namespace mv

@@ -79,7 +79,7 @@ ContentTable build_bank() {
       10,
       "The Great Pacific Garbage Patch is a huge accumulation of floating garbage located in the Pacific Ocean, mostly made of plastic. Its size ranges between 700 thousand and 10 million square km. It is 3 times the size of France and it is growing so fast to be seen from space.");
   row(13, "",
-      "The Great Pacific Garbage Patch is a huge plastic island. What is its size?|between 40 and 1000 square meters|more than 100 million square kilometers|>between 700 thousand and 10 million square kilometers",
+      "Microplastics have been found even in ice sheets. How do they affect them?|They make the ice reflect more sunlight|They make the ice freeze faster|>They can make ice sheets melt faster",
       5,
       "Microplastics occur even in ice sheets. Recent studies suggest that microplastics can make ice sheets more vulnerable to melting. Ice reflects solar radiation and preserves it from melting; microplastics are not completely transparent and can heat up. When embedded in ice they can make it more vulnerable to melting.");
   row(14, "video1.webm",

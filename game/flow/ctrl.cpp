@@ -201,9 +201,10 @@ bool Ctrl::chain_step_pending() const {
   if (truthy(out)) return true;
   if (room() == rm_game && truthy(globals().challenge)) return true;
   if (alarm_armed(e.first(ruota), 0)) return true;
-  // The walk's item explanation and story chain, the coast and factory tutorials.
+  // The walk's item explanation, its welcome gap and story chain, the coast and factory
+  // tutorials.
   Instance* walker = e.first(platform_player);
-  if (alarm_armed(walker, 2) || alarm_armed(walker, 6)) return true;
+  if (alarm_armed(walker, 2) || alarm_armed(walker, 5) || alarm_armed(walker, 6)) return true;
   if (alarm_armed(e.first(ctrl_costruzioni), 1)) return true;
   if (alarm_armed(e.first(ctrl_fabbrica), 1)) return true;
   return false;

@@ -117,4 +117,9 @@ class Ctrl : public mv::Instance {
   static const char* credits_menu_text();
 };
 
+/// A player's name in a space `width` pixels wide, at (x, y), left and top aligned in the
+/// current font: at its own size when it fits, else scaled down to the width and kept
+/// centred on the row it would have filled.
+void draw_player_name(double x, double y, const std::string& name, double width);
+
 }  // namespace game

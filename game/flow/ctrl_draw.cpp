@@ -30,6 +30,7 @@ constexpr int kSprWater = 56;
 constexpr int kSprCornerIcon = 79;
 constexpr int kSprDefaultAvatar = 8;
 constexpr int kGreyOverlayText = 4210752;
+constexpr double kNameWidth = 115;  // a name's room in a row of the sea-level panel
 
 // Replaces a cached surface by a fresh one, releasing the old.
 int fresh_surface(int& id, int w, int h) {
@@ -39,6 +40,16 @@ int fresh_surface(int& id, int w, int h) {
 }
 
 }  // namespace
+
+void draw_player_name(double x, double y, const std::string& name, double width) {
+  const double w = string_width(name);
+  if (w <= width) {
+    draw_text(x, y, name);
+    return;
+  }
+  const double scale = width / w;
+  draw_text_transformed(x, y + string_height(name) * (1 - scale) / 2, name, scale, scale, 0);
+}
 
 void Ctrl::on_draw() {
   draw_set_halign(fa_left);
@@ -76,13 +87,27 @@ void Ctrl::on_draw() {
     bck_sel = merge_colour(65280, 65535, 0.5);
     c_water = merge_colour(16776960, 16711680, 0.35);
     draw_set_colour(c_black);
+    // Two pixels a point; less, for every column alike, when the tallest would take its
+    // label (90 pixels above its top) out of the panel.
+    double scale_um = 2;
+    for (int pl = 1; pl <= 4; ++pl) {
+      const double room_up = yy + (pl - 1) * 50 * d - 90;
+      if (livello_mare_giocatore[pl] * scale_um > room_up)
+        scale_um = room_up / livello_mare_giocatore[pl];
+    }
     for (k = 0; k < 4; ++k) {
       const int pl = static_cast<int>(k) + 1;
       u = k * 50 * d;
       const double x0 = xx - u, y0 = yy + u;
-      um = 2;
+      um = scale_um;
       lv_mare = livello_mare_giocatore[pl] * um;
       lv_incr = lv_mare - incremento_mare_giocatore[pl] * um;
+      if (um < 2) {
+        // Scaled heights land on the two-pixel steps of the blocks, so that the caps
+        // and the label are drawn.
+        lv_mare = 2 * mv::floor(lv_mare / 2);
+        lv_incr = std::min(lv_mare, 2 * mv::floor(lv_incr / 2));
+      }
       for (i = 0; i < lv_mare || num_eq(i, lv_mare); i += 2) {
         if (num_lt(i, 10)) {
           draw_sprite(kSprColumnBase, 0, x0, y0 - i);
@@ -125,7 +150,8 @@ void Ctrl::on_draw() {
       draw_set_alpha(0.25);
       draw_line_width(x0, y0, x0 + 180, y0, 3);
       draw_set_alpha(1);
-      draw_text(x0 + 35, y0 - 33, nome_giocatore[pl]);
+      // The name stops short of the avatar (40 pixels wide, centred at x0 + 175).
+      draw_player_name(x0 + 35, y0 - 33, nome_giocatore[pl], kNameWidth);
       draw_sprite_ext(avatar[pl], 0, x0 + 175, y0 - 16, 0.2, 0.2, 0, c_white, 1);
       draw_text(x0 + 200, y0 - 32, "+" + mv::string(incremento_mare_giocatore[pl]));
     }

@@ -153,7 +153,7 @@ void PlaceTasto::on_draw() {
                         0.7225, 0);
   draw_set_halign(fa_left);
   draw_set_valign(fa_top);
-  draw_text_transformed(x + 82.5, y + 46.15, player_name, 1, 1, 0);
+  draw_player_name(x + 82.5, y + 46.15, player_name, 200);  // inside the card's right end
   draw_set_colour(make_colour_rgb(60, 60, 60));
   draw_text_transformed(x + 65.2, y + 74.5, location_name, 0.85, 0.85, 0);
   draw_set_colour(c_black);

@@ -112,8 +112,8 @@ Next next_story_text(const std::string& shown) {
   if (shown == t::kWalkShorter) return {t::kWalkImpression, 400};
   if (shown == t::kWalkImpression) return {t::kWalkWhoCares, 300};
   if (shown == t::kWalkWhoCares) {
-    const bool desktop = os_type() == os_windows || os_type() == os_macosx;
-    return {desktop ? t::kWalkKeyboard : t::kWalkVirtualKeys, 300};
+    // The touch systems, which draw the on-screen keys, point to them.
+    return {walk_touch_system() ? t::kWalkVirtualKeys : t::kWalkKeyboard, 300};
   }
   return {};
 }

@@ -9,6 +9,7 @@
 #include "game/walk/walk_run.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
+#include "platform/system.h"
 #include "platform/window.h"
 
 using namespace mv;
@@ -122,6 +123,8 @@ void PlatformPlayer::on_alarm(int n) {
       break;
   }
 }
+
+bool walk_touch_system() { return os_type() == os_android || os_type() == os_ios; }
 
 void PlatformPlayer::on_key_pressed(int key) {
   // A pulse at each press, paused or not; the script decides whether anything vibrates.

@@ -95,10 +95,14 @@ class PlatformPlayer : public mv::Instance {
 /// touch keys' two differences. Runs with a `platform_player` as self; returns nothing.
 void platform_mobile();
 
+/// True on the touch systems (Android, iOS): they draw the on-screen keys, and the story
+/// tells the player to use them; the desktops draw none and point to the arrow keys.
+bool walk_touch_system();
+
 /// The walk's save of the run: writes "platform_save.ini" (scroll distance, year, sea
 /// line, background offset, player position) and remembers the scroll speed. A figure
-/// that has fallen out of the room is not saved (every restore would fall again): the
-/// last save stays, and the answer is false.
+/// below the room's bottom edge is not saved (every restore would fall again): the last
+/// save stays, and the answer is false.
 bool walk_save_checkpoint(PlatformPlayer& p);
 /// Puts the run back as the last save left it, after a lost life.
 void walk_restore_checkpoint(PlatformPlayer& p);

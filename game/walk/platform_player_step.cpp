@@ -417,7 +417,9 @@ void tail(PlatformPlayer& p) {
   if (num_eq(p._current_year, 2100) && num_eq(p.run_end, 0)) {
     instance_destroy(pop_up);
     instance_destroy(tasto);
-    p.perc = mv::round((rh - sea_y()) / rh * 100 / 6);
+    // A sea line above the room's top counts as at the top: at most 17, below the 20 of a
+    // lost walk.
+    p.perc = mv::round((rh - std::max(0.0, sea_y())) / rh * 100 / 6);
     p.only = le(p.perc, 3) ? "only " : "";
     gl.testo_popup =
         "You survived until 2100, but this world has changed.\r\n\r\nIn the real world, thanks "
@@ -434,7 +436,8 @@ void tail(PlatformPlayer& p) {
     p.run_end = 1;
   }
 
-  if (num_gt(p.y - p.h - 32, rh)) {
+  // A walk with no life left has none to lose: its fall starts no death fade.
+  if (num_gt(p.y - p.h - 32, rh) && ge(gl.life, 1)) {
     p.death = 1;
     gl.pausa = 1;
   }

@@ -1,6 +1,7 @@
 // The walk's drawing: the figure (draw), the lives and the year bar in room space (draw
 // end), and the screen pass (draw GUI): the room image copied to the screen with the strip
 // below the sea line through the wave shader, the on-screen keys and the two fades.
+#include <algorithm>
 #include <cmath>
 
 #include "audio/audio.h"
@@ -131,10 +132,15 @@ void death_fade(PlatformPlayer& p) {
                         false);
   draw_set_alpha(1);
   if (!num_ge(p.alpha_screen, 1)) return;
-  g.life -= 1;
+  g.life = std::max(0.0, g.life - 1);
   if (num_ge(g.life, 1)) {
     walk_restore_checkpoint(p);
-  } else if (num_eq(p.run_end, 0)) {  // game over
+    return;
+  }
+  // No life left: the fade is over for good, so the closing dialogue's gaps without a
+  // pop-up do not run it again.
+  p.death = 0;
+  if (num_eq(p.run_end, 0)) {  // game over
     instance_destroy(pop_up);
     instance_destroy(tasto);
     g.testo_popup = std::string(t::kGameOverPrefix) + g.player_location + " has risen by 20%";
@@ -192,8 +198,7 @@ void PlatformPlayer::on_draw_gui() {
   shader_reset();
   copy_app_surface(0, rw, sea_line);
 
-  if (num_eq(gl.pausa, 0) && (os_type() == os_android || os_type() == os_macosx))
-    draw_onscreen_keys(*this);
+  if (num_eq(gl.pausa, 0) && walk_touch_system()) draw_onscreen_keys(*this);
 
   if (num_eq(run_end, 2) && !instance_exists(pop_up)) end_fade(*this);
   if (num_eq(death, 1) && !instance_exists(pop_up)) death_fade(*this);

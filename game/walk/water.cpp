@@ -35,8 +35,10 @@ void Water::on_step() {
     y -= g.s;
     image_yscale += 0.1;
   }
-  // The sea line never sinks below 64 pixels above the room's bottom edge.
+  // The sea line never sinks below 64 pixels above the room's bottom edge, and never
+  // rises above the room's top: the run's result is measured up to there.
   if (y > room_height() - 64) y = room_height() - 64;
+  if (y < 0) y = 0;
   if (num_eq(pausa, 2)) {
     time += 1;
     if (time > 10) {

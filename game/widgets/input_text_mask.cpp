@@ -27,6 +27,13 @@ double field_text_width(const std::string& s) {
 }
 }  // namespace
 
+bool nickname_acceptable(const std::string& name) {
+  int shown = 0;  // characters (UTF-8 code points) other than spaces
+  for (unsigned char c : name)
+    if ((c & 0xC0) != 0x80 && c != ' ' && c != '\t') ++shown;
+  return shown >= 3;
+}
+
 void InputTextMask::on_create() {
   text.clear();
   last_keyboard_string.clear();

@@ -8,6 +8,9 @@
 
 namespace game {
 
+/// Whether `name` may be taken as a nickname: at least three characters that are not spaces.
+bool nickname_acceptable(const std::string& name);
+
 class InputTextMask : public mv::Instance {
  public:
   static constexpr int kObject = input_text_mask;

@@ -94,10 +94,11 @@ void Tasto::on_draw() {
     if (Instance* plot = Engine::get().find(target)) y = plot->y - 250;
   }
 
-  // The nickname slide's "Done" is grey, and so refuses clicks, below three characters.
+  // The nickname slide's "Done" is grey, and so refuses clicks, below three characters
+  // that are not spaces.
   if (Intro* in = first<Intro>(); in && num_eq(in->slide, 1)) {
     if (InputTextMask* field = first<InputTextMask>())
-      color = string_length(field->text) < 3 ? kGrey : marrone;
+      color = nickname_acceptable(field->text) ? marrone : kGrey;
   }
 
   const double x2 = x + image_xscale, y2 = y + image_yscale;

@@ -43,7 +43,7 @@ TEST_F(Questions, EveryRowParsesToItsQuestionAnswersAndPenalty) {
       {10, 3, 2, 10, "They have less and less grass to feed on", "The Black Bulls of the Camargue are at risk. Why?"},
       {11, 3, 3, 10, "Rice growing in sea water", "What has been invented to fight coastal permanent flooding?"},
       {12, 3, 3, 10, "between 700 thousand and 10 million square kilometers", "The Great Pacific Garbage Patch is a huge plastic island. What is its size?"},
-      {13, 3, 3, 5, "between 700 thousand and 10 million square kilometers", "The Great Pacific Garbage Patch is a huge plastic island. What is its size?"},
+      {13, 3, 3, 5, "They can make ice sheets melt faster", "Microplastics have been found even in ice sheets. How do they affect them?"},
       {14, 3, 3, 10, "Lidomare-2", "What is the name of the project?"},
       {15, 3, 2, 10, "More than 1 degree", "what is the expected temperature rise for the year 2050?"},
   };
@@ -63,6 +63,11 @@ TEST_F(Questions, EveryRowParsesToItsQuestionAnswersAndPenalty) {
     EXPECT_EQ(p.answers[r.right - 1], r.right_text);
     for (const std::string& a : p.answers) EXPECT_EQ(a.find('>'), std::string::npos);
   }
+  // Every row asks its own question.
+  for (int a = 1; a <= 15; ++a)
+    for (int b = a + 1; b <= 15; ++b)
+      EXPECT_NE(game::parse_question(bank[a][3].str()).question, game::parse_question(bank[b][3].str()).question)
+          << "rows " << a << " and " << b;
   // Texts are the game's own, typos included.
   EXPECT_NE(bank[6][5].str().find("untill mid 800's"), std::string::npos);
   EXPECT_NE(bank[6][5].str().find("1°C"), std::string::npos);

@@ -247,6 +247,34 @@ TEST_F(Trace, LineIsJsonWithEveryTextEscaped) {
   EXPECT_EQ(j.at("instances"), nlohmann::json({{"0", 1}}));
 }
 
+// Draws its room's number; in its second step in room 4 it leaves for room 5.
+struct RoomSayer : Instance {
+  static constexpr int kObject = 1;
+  int age = 0;
+  void on_step() override {
+    if (room() == 4 && ++age == 2) room_goto(5);
+  }
+  void on_draw_gui() override { draw_text(0, 0, "in " + std::to_string(room())); }
+};
+
+// The step that changes room drew the old room's frame: its line reports that room with
+// its texts, and the next line the new room.
+TEST_F(Trace, EachLineReportsTheRoomWhoseFrameItDrew) {
+  ObjectDef def = object_def<RoomSayer>("sayer");
+  def.persistent = true;  // it draws in both rooms
+  register_object(def);
+  rooms({mvtest::make_room(4, "a"), mvtest::make_room(5, "b")}, {4, 5});
+  engine().start(4);
+  create_on_layer<RoomSayer>(0, 0, "Instances");
+  for (int want : {4, 4, 5}) {
+    steps(1);
+    auto j = nlohmann::json::parse(trace_line());
+    EXPECT_EQ(j.at("room"), want) << j.dump();
+    ASSERT_EQ(j.at("texts").size(), 1u) << j.dump();
+    EXPECT_EQ(j["texts"][0].at("s"), "in " + std::to_string(want)) << j.dump();
+  }
+}
+
 TEST(RunnerOptions, ParseAndReject) {
   std::string err;
   const char* good[] = {"marivelle", "--headless", "--seed", "5", "--steps", "10", "--os", "android"};

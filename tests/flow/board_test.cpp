@@ -371,20 +371,16 @@ TEST_F(FlowTest, QuitQuestionPausesEveryMiniGameAndNoRestoresThePause) {
   const Case cases[] = {{1, 0}, {2, 0}, {3, 0}, {3, 1}};
   for (const Case& cs : cases) {
     SetUp();
-    FakeMiniGame::kRunSteps = 100000;
     Ctrl& c = enter_board();
-    game::globals().n_challenge = cs.n_challenge;
-    c.alarm[5] = 1;
-    step();
-    ASSERT_NE(engine().room(), game::rm_game);
     // The fixture's mini-game stands for the room's controller.
     int obj = cs.n_challenge == 1 ? game::platform_player
               : cs.n_challenge == 2 ? game::ctrl_costruzioni
                                     : game::ctrl_fabbrica;
-    const int id = mv::instance_create_layer(0, 0, "Instances", obj);
+    mv::Instance& controller = enter_mini_game(cs.n_challenge, obj);
+    ASSERT_NE(engine().room(), game::rm_game);
     // No tutorial pop-up is due, which would hold the question back.
-    if (obj == game::ctrl_fabbrica || obj == game::ctrl_costruzioni)
-      mv::instance_get(id)->alarm[1] = -1;
+    if (obj == game::ctrl_fabbrica || obj == game::ctrl_costruzioni) controller.alarm[1] = -1;
+    if (obj == game::platform_player) controller.alarm[5] = -1;  // the welcome gap
     steps(2);
     game::globals().pausa = cs.pausa_before;
     press_key(mv::vk_escape);
@@ -398,18 +394,26 @@ TEST_F(FlowTest, QuitQuestionPausesEveryMiniGameAndNoRestoresThePause) {
 }
 
 TEST_F(FlowTest, EscapeRefusedWhileAMiniGameChainWaits) {
-  FakeMiniGame::kRunSteps = 100000;
-  Ctrl& c = enter_board();
-  game::globals().n_challenge = 3;
-  c.alarm[5] = 1;
-  step();
-  int fab = mv::instance_create_layer(0, 0, "Instances", game::ctrl_fabbrica);
-  mv::instance_get(fab)->alarm[1] = 20;  // the next tutorial text is due
-  press_key(mv::vk_escape);
-  EXPECT_TRUE(popups().empty());
-  mv::instance_get(fab)->alarm[1] = -1;
-  press_key(mv::vk_escape);
-  EXPECT_EQ(popups().size(), 1u);
+  struct Case {
+    const char* what;
+    double n_challenge;
+    int object, alarm;
+  };
+  const Case cases[] = {{"the factory's next tutorial text", 3, game::ctrl_fabbrica, 1},
+                        {"the walk's welcome gap", 1, game::platform_player, 5},
+                        {"the walk's next story text", 1, game::platform_player, 6}};
+  for (const Case& cs : cases) {
+    SetUp();
+    enter_board();
+    mv::Instance& controller = enter_mini_game(cs.n_challenge, cs.object);
+    controller.alarm.fill(-1);
+    controller.alarm[cs.alarm] = 20;
+    press_key(mv::vk_escape);
+    EXPECT_TRUE(popups().empty()) << cs.what;
+    controller.alarm[cs.alarm] = -1;
+    press_key(mv::vk_escape);
+    EXPECT_EQ(popups().size(), 1u) << cs.what;
+  }
 }
 
 TEST_F(FlowTest, AltHeldAloneSetsTheYear) {
@@ -479,6 +483,80 @@ TEST_F(FlowTest, BoardDrawingShowsYearPlaceAndLevels) {
   EXPECT_TRUE(has("Javelin"));
   EXPECT_DOUBLE_EQ(c.current_lv_mare, 12.5);
   EXPECT_DOUBLE_EQ(c.year_ctrl_update, 2033.5);
+}
+
+// However high a level, its label and its column stay inside the 635 x 615 panel; when
+// one must shrink, all shrink alike, so the columns still compare.
+TEST_F(FlowTest, SeaLevelLabelsAndColumnsStayInsideThePanel) {
+  struct Case {
+    std::array<double, 4> levels;
+  };
+  const Case cases[] = {{{100, 1, 1, 1}}, {{116, 50, 1, 1}}, {{150, 75, 20, 1}}, {{400, 1, 1, 300}},
+                        {{12.5, 1, 1, 250.5}}};
+  for (const Case& cs : cases) {
+    SetUp();
+    Ctrl& c = enter_board();
+    for (int k = 0; k < 4; ++k) c.livello_mare_giocatore[k + 1] = cs.levels[k];
+    mv::surface_free(c.surf);
+    step();
+    const std::string name = std::to_string(cs.levels[0]) + " ... " + std::to_string(cs.levels[3]);
+    std::array<double, 4> top{};  // the highest block of each column
+    for (int k = 0; k < 4; ++k) {
+      const double u = k * 50 * 1.25, x0 = 265 - u, y0 = 320 + u;
+      const std::string label = mv::string(cs.levels[k]) + "%";
+      int labels = 0;
+      top[k] = y0;
+      for (const mv::DrawRecord& r : mv::draw_records()) {
+        if (r.kind == mv::DrawRecord::Kind::text && r.text == label && std::abs(r.x - x0) < 1e-9) {
+          ++labels;
+          EXPECT_GE(r.y, 0) << name << " player " << k + 1;
+        }
+        if (r.kind == mv::DrawRecord::Kind::sprite && (r.sprite == 31 || r.sprite == 37) &&
+            std::abs(r.x - x0) < 1e-9 && r.y <= y0) {
+          EXPECT_GE(r.y, 0) << name << " player " << k + 1;
+          top[k] = std::min(top[k], r.y);
+        }
+      }
+      EXPECT_EQ(labels, 1) << name << " player " << k + 1;
+    }
+    // Heights keep their proportions (within a block's two pixels).
+    const double h0 = 320 - top[0], h3 = 320 + 3 * 62.5 - top[3];
+    if (cs.levels[0] > 10 && cs.levels[3] > 10)
+      EXPECT_NEAR(h0 / h3, cs.levels[0] / cs.levels[3], 0.05) << name;
+  }
+}
+
+// A name wider than its space is drawn scaled down to it: in the sea-level panel it stops
+// short of the avatar, and on a player card inside the card; a short name keeps its size.
+TEST_F(FlowTest, LongNamesAreScaledDownToTheirSpace) {
+  const std::string long_name = "Wolfgang Amadeus Mozart!!";
+  game::globals().player_name = long_name;
+  Ctrl& c = enter_board();
+  game::PlaceTasto* card = nullptr;
+  mv::each<game::PlaceTasto>([&](game::PlaceTasto& t) { card = &t; });
+  ASSERT_NE(card, nullptr);
+  card->player_name = long_name;
+  mv::surface_free(c.surf);
+  step();
+  mv::draw_set_font(2);
+  const double full = mv::string_width(long_name);
+  struct Space {
+    const char* where;
+    double x, width;  // left edge of the name and the room it has
+  };
+  std::vector<Space> spaces = {{"panel", 265 + 35, 115}, {"card", card->x + 82.5, 200}};
+  ASSERT_GT(full, 200) << "the name must overrun both spaces";
+  for (const Space& sp : spaces) {
+    const mv::DrawRecord* r = nullptr;
+    for (const mv::DrawRecord& d : mv::draw_records())
+      if (d.kind == mv::DrawRecord::Kind::text && d.text == long_name && std::abs(d.x - sp.x) < 1e-9) r = &d;
+    ASSERT_NE(r, nullptr) << sp.where;
+    EXPECT_NEAR(full * r->xscale, sp.width, 1e-6) << sp.where;
+    EXPECT_DOUBLE_EQ(r->xscale, r->yscale) << sp.where;
+  }
+  // The other players' names fit and keep their size.
+  for (const mv::DrawRecord& d : mv::draw_records())
+    if (d.kind == mv::DrawRecord::Kind::text && d.text == c.nome_giocatore[2]) EXPECT_EQ(d.xscale, 1);
 }
 
 // Without a rasterising renderer a soft shadow is drawn as its 36 copies, so the record of

@@ -113,6 +113,15 @@ class FlowTest : public mvtest::EngineTest {
     steps(41);
     return ctrl();
   }
+  /// From the board, hands over to mini-game `n` (kept running) and places `object`, the
+  /// room's controller, in its room.
+  mv::Instance& enter_mini_game(double n, int object) {
+    FakeMiniGame::kRunSteps = 100000;
+    game::globals().n_challenge = n;
+    ctrl().alarm[5] = 1;
+    step();
+    return *mv::instance_get(mv::instance_create_layer(0, 0, "Instances", object));
+  }
   game::Ctrl& ctrl() { return mv::the<game::Ctrl>(); }
   game::Ruota& wheel() { return mv::the<game::Ruota>(); }
 

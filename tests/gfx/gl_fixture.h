@@ -43,6 +43,9 @@ class GlTest : public EngineTest {
   }
   void TearDown() override {
     mv::gfx_reset_state();
+    // The null renderer takes over again, so that a headless test run after this one in
+    // the same process draws as it would alone.
+    mv::gfx::gl_stop_offscreen();
     std::error_code ec;
     for (auto& p : temps_) std::filesystem::remove_all(p, ec);
     EngineTest::TearDown();

@@ -107,7 +107,7 @@ TEST(Window, KeysMapToTheEnginesCodes) {
       {SDLK_LALT, mv::vk_alt},  {SDLK_ESCAPE, mv::vk_escape}, {SDLK_SPACE, mv::vk_space},
       {SDLK_LSHIFT, mv::vk_shift}, {SDLK_BACKSPACE, mv::vk_backspace}, {SDLK_RETURN, mv::vk_enter},
       {SDLK_a, 'A'}, {SDLK_q, 'Q'}, {SDLK_z, 'Z'}, {SDLK_7, '7'}, {SDLK_F11, mv::vk_f11},
-      {SDLK_CAPSLOCK, 0}};
+      {SDLK_CAPSLOCK, mv::vk_unmapped}, {SDLK_PERIOD, mv::vk_unmapped}, {0xE8, mv::vk_unmapped}};
   for (auto& t : table) EXPECT_EQ(mv::key_from_sdl(t.sdl), t.key) << SDL_GetKeyName(t.sdl);
 }
 

@@ -51,6 +51,17 @@ TEST_F(Sea, NeverSinksBelowSixtyFourPixelsAboveTheBottom) {
   EXPECT_DOUBLE_EQ(w.y, mv::room_height() - 64);
 }
 
+TEST_F(Sea, NeverRisesAboveTheTopOfTheRoom) {
+  Water& w = sea(100);
+  w.pausa = 2;  // a long surge
+  steps(400);
+  EXPECT_DOUBLE_EQ(w.y, 0);
+  w.y = -500;  // whoever put it higher: back on the top at the next unpaused step
+  w.pausa = 0;
+  steps(1);
+  EXPECT_DOUBLE_EQ(w.y, 0);
+}
+
 TEST_F(Sea, AFrozenWalkLeavesTheSeaAsItIs) {
   Water& w = sea(600);
   w.pausa = 2;

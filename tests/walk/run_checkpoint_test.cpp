@@ -2,6 +2,7 @@
 // the player, the year, the items taken since the save), and missing or broken files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "game/walk/checkpoint.h"
@@ -115,6 +116,49 @@ TEST_F(RunCheckpoint, MissingOrBrokenFileRestoresTheDefaults) {
   }
 }
 
+// A save whose values cannot be (a year outside 2030 to 2100, a position outside the
+// room) counts as absent: the defaults, and one line on stderr saying why. Values on the
+// edges of their ranges are used as they are.
+TEST_F(RunCheckpoint, ValuesOutOfRangeMakeTheFileCountAsAbsent) {
+  struct Case {
+    const char* what;
+    std::string year, sea, x, y;
+    bool used;
+  };
+  const Case cases[] = {
+      {"a good save", "2045", "800", "900", "700", true},
+      {"the edges", "2100", "1152", "2048", "0", true},
+      {"a year past the end", "2100.5", "800", "900", "700", false},
+      {"a year after 2100", "2101", "800", "900", "700", false},
+      {"a year before 2030", "2029", "800", "900", "700", false},
+      {"a sea above the room", "2045", "-1000000", "900", "700", false},
+      {"a player far away", "2045", "800", "1000000000", "700", false},
+      {"a player above the room", "2045", "800", "900", "-5000", false},
+  };
+  for (const Case& c : cases) {
+    reset_globals();
+    PlatformPlayer& p = enter_walk(900);
+    p.alarm.fill(-1);
+    write_save("[glboal]\r\ny=\"40\"\r\nyear=\"" + c.year + "\"\r\n[water]\r\ny=\"" + c.sea +
+               "\"\r\n[background]\r\ny=\"0\"\r\n[player]\r\nx=\"" + c.x + "\"\r\ny=\"" + c.y + "\"\r\n");
+    steps(20);
+    testing::internal::CaptureStderr();
+    fall_and_fade();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_DOUBLE_EQ(p._current_year, c.used ? std::stod(c.year) : 2030) << c.what;
+    EXPECT_DOUBLE_EQ(p.yspan, c.used ? 40 : 0) << c.what;
+    EXPECT_DOUBLE_EQ(p.x, c.used ? std::stod(c.x) : 0) << c.what;
+    EXPECT_DOUBLE_EQ(p.y, c.used ? std::stod(c.y) : 0) << c.what;
+    EXPECT_DOUBLE_EQ(sea().y, c.used ? std::stod(c.sea) : 0) << c.what;
+    if (c.used) {
+      EXPECT_EQ(err, "") << c.what;
+    } else {
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+      EXPECT_NE(err.find("platform_save.ini"), std::string::npos) << err;
+    }
+  }
+}
+
 TEST_F(RunCheckpoint, LastLifeLostEndsTheRunWithTwenty) {
   g().player_location = "Venice, IT";
   PlatformPlayer& p = enter_walk(900);
@@ -131,6 +175,28 @@ TEST_F(RunCheckpoint, LastLifeLostEndsTheRunWithTwenty) {
             "This world has changed.\r\nYou did not survive.\r\n\r\nIn the real world, because "
             "of your fault, the sea level in Venice, IT has risen by 20%");
   EXPECT_DOUBLE_EQ(popup()->hmargin, 250);
+}
+
+// After the game over the fade is done: through the closing dialogue's gaps without a
+// pop-up it does not run again, the lives stay at 0 and the music's pitch does not drop.
+TEST_F(RunCheckpoint, GameOverEndsTheDeathFadeForGood) {
+  PlatformPlayer& p = enter_walk(900);
+  p.alarm[5] = -1;
+  steps(10);
+  g().life = 1;
+  fall_and_fade();
+  ASSERT_NE(popup(), nullptr);
+  EXPECT_DOUBLE_EQ(p.death, 0);
+  const double pitch = mv::audio_sound_get_pitch(3);
+  mv::instance_destroy(pop_up);  // the gap before the retry question
+  mv::instance_destroy(tasto);
+  for (int i = 0; i < 150; ++i) {
+    steps(1);
+    ASSERT_DOUBLE_EQ(p.death, 0) << "step " << i;
+    ASSERT_DOUBLE_EQ(g().life, 0) << "step " << i;
+    ASSERT_GE(mv::audio_sound_get_pitch(3), pitch) << "step " << i;
+  }
+  EXPECT_DOUBLE_EQ(g().challenge_result, 20);
 }
 
 TEST_F(RunCheckpoint, APopUpDuringTheDeathFadeStartsItAgainFromBlack) {

@@ -121,6 +121,7 @@ TEST_F(RunClock, ResultIn2100GrowsWithTheSeasHeight) {
       {900, 4, "the sea level has risen by 4%"},
       {500, 9, "the sea level has risen by 9%"},
       {0, 17, "the sea level has risen by 17%"},
+      {-2000, 17, "the sea level has risen by 17%"},  // a line set above the room's top
   };
   for (const Case& c : cases) {
     reset_globals();

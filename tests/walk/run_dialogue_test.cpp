@@ -26,6 +26,7 @@ TEST_F(RunDialogue, StoryRunsFromTheWelcomeToTheWalkByItsTexts) {
     std::string_view last;
   } cases[] = {{mv::os_windows, t::kWalkKeyboard},
                {mv::os_macosx, t::kWalkKeyboard},
+               {mv::os_linux, t::kWalkKeyboard},
                {mv::os_android, t::kWalkVirtualKeys},
                {mv::os_ios, t::kWalkVirtualKeys}};
   for (const Case& c : cases) {

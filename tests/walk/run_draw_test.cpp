@@ -105,12 +105,14 @@ TEST_F(RunDraw, YearBarIsRedrawnOnlyWhenTheYearOrItsSurfaceChanges) {
   EXPECT_EQ(copies, 37);
 }
 
-TEST_F(RunDraw, OnScreenKeysShowOnAndroidAndMacOnlyWhileRunning) {
+// The touch systems draw the keys, as their story text tells (see the dialogue's tests);
+// a desktop never does.
+TEST_F(RunDraw, OnScreenKeysShowOnTouchSystemsOnlyWhileRunning) {
   struct Case {
     int os;
     bool shown;
-  } cases[] = {{mv::os_windows, false}, {mv::os_ios, false}, {mv::os_linux, false},
-               {mv::os_android, true},  {mv::os_macosx, true}};
+  } cases[] = {{mv::os_windows, false}, {mv::os_macosx, false}, {mv::os_linux, false},
+               {mv::os_android, true},  {mv::os_ios, true}};
   for (const Case& c : cases) {
     mv::set_os_override(c.os, -1);
     PlatformPlayer& p = running();

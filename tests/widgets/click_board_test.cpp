@@ -372,6 +372,22 @@ TEST_F(OnboardingClickTest, GreyDoneRefusesAShortNickname) {
   field.text = "Ad";
   steps(1);
   EXPECT_EQ(done.color, 12632256);
+  // Spaces do not count towards the three characters; the field keeps them.
+  struct Case {
+    const char* name;
+    bool takes;
+  };
+  for (const Case& c : {Case{"   ", false}, Case{"      ", false}, Case{" A d ", false},
+                        Case{"A d a", true}, Case{" \xc3\xa8va", true}}) {
+    field.text = c.name;
+    steps(1);
+    EXPECT_EQ(done.color, c.takes ? done.marrone : 12632256) << '"' << c.name << '"';
+    EXPECT_EQ(field.text, c.name);
+  }
+  field.text = "      ";
+  steps(1);
+  press(done);
+  EXPECT_EQ(in.slide, 1) << "a name of spaces is refused";
 }
 
 TEST_F(OnboardingClickTest, AvatarSlideRepliesToSkipAndDone) {

@@ -1,12 +1,15 @@
 // The nickname field (typing, width limit, Backspace, focus, caret) and the mute icon.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
 
 #include "audio/audio.h"
+#include "engine/runner.h"
 #include "game/widgets/ico_snd.h"
 #include "game/widgets/input_text_mask.h"
 #include "gfx/draw.h"
+#include "platform/window_internal.h"
 #include "widgets_fixture.h"
 
 using namespace game;
@@ -125,6 +128,40 @@ TEST_F(TextFieldTest, PressOnAnEdgeOfTheAreaTakesTheFocus) {
     EXPECT_EQ(mv::keyboard_string(), "Ab") << c.edge;
     EXPECT_EQ(f.text, "Ab") << c.edge;
   }
+}
+
+// After a Backspace, characters whose keys have no code of their own (".", "-", "è") are
+// typed, not taken as more Backspaces: through the window's key map and through a script.
+TEST_F(TextFieldTest, KeysWithoutACodeTypeAfterABackspace) {
+  struct Key {
+    int sdl;
+    const char* text;  // what the key types; "" for Backspace
+  };
+  const Key keys[] = {{SDLK_a, "a"}, {SDLK_b, "b"}, {SDLK_c, "c"}, {SDLK_BACKSPACE, ""},
+                      {SDLK_PERIOD, "."}, {SDLK_MINUS, "-"}, {0xE8, "\xc3\xa8"}};
+  const char* const want = "ab.-\xc3\xa8";
+  InputTextMask& f = field();
+  for (const Key& k : keys) {
+    const int code = mv::key_from_sdl(k.sdl);
+    mv::input().key_event(code, true);
+    mv::input().text_event(k.text);
+    steps(1);
+    mv::input().key_event(code, false);
+  }
+  EXPECT_EQ(f.text, want) << "window";
+
+  mv::instance_destroy(input_text_mask);
+  mv::keyboard_string().clear();
+  InputTextMask& g = field();
+  std::string err;
+  auto script = mv::parse_script(
+      "0 type a\n1 type b\n2 type c\n3 key backspace\n4 type .\n5 type -\n6 type \xc3\xa8\n", err);
+  ASSERT_TRUE(script) << err;
+  for (const mv::ScriptEvent& e : *script) {
+    mv::apply_script_event(e);
+    steps(1);
+  }
+  EXPECT_EQ(g.text, want) << "script";
 }
 
 // Backspace removes the last character, not the last byte, of a name written in UTF-8.
