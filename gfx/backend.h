@@ -55,6 +55,8 @@ class Backend {
   virtual void texture_delete(int tex) {}
   /// Reads pixels (straight RGBA, rows top to bottom) of a texture; 0 is the canvas.
   virtual bool texture_read(int tex, int x, int y, int w, int h, uint8_t* out) { return false; }
+  /// The size of a texture (0 is the canvas); false when there is no such texture.
+  virtual bool texture_size(int tex, int& w, int& h) const { return false; }
   /// Copies a region of one texture into another at (dx, dy).
   virtual void texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) {}
 
@@ -95,6 +97,9 @@ class Backend {
 Backend& backend();
 /// Installs a backend (nullptr: back to the null backend).
 void set_backend(std::unique_ptr<Backend> b);
+/// Installs a backend in place of the active one and hands the old one back, keeping
+/// every texture, surface and program: for a backend that stands in front of another.
+std::unique_ptr<Backend> exchange_backend(std::unique_ptr<Backend> b);
 /// True when a backend rasterises (geometry is worth building).
 bool drawing();
 

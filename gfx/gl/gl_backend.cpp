@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "gfx/draw.h"
+#include "gfx/frame_reuse.h"
 #include "gfx/internal.h"
 #include "io/image.h"
 #include "platform/window.h"
@@ -284,6 +285,14 @@ class GlBackend final : public Backend {
       }
     }
     dirty_target_ = true;
+    return true;
+  }
+
+  bool texture_size(int id, int& w, int& h) const override {
+    auto it = tex_.find(id == 0 ? canvas_id() : id);
+    if (it == tex_.end()) return false;
+    w = it->second.w;
+    h = it->second.h;
     return true;
   }
 
@@ -943,7 +952,11 @@ class GlBackend final : public Backend {
   FrameStats stats_, last_;
 };
 
-GlBackend* current_gl() { return dynamic_cast<GlBackend*>(&backend()); }
+GlBackend* current_gl() {
+  Backend* b = &backend();
+  if (FrameReuse* r = frame_reuse()) b = &r->inner();
+  return dynamic_cast<GlBackend*>(b);
+}
 
 struct Offscreen {
   SDL_Window* window = nullptr;
@@ -971,13 +984,19 @@ std::unique_ptr<Backend> make_gl_backend(SDL_Window* window, std::string& error)
   return b;
 }
 
-void gl_present(int w, int h) {
-  if (GlBackend* g = current_gl()) g->present(w, h);
+bool gl_present(int w, int h) {
+  GlBackend* g = current_gl();
+  if (!g) return false;
+  if (FrameReuse* r = frame_reuse())
+    if (!r->commit(w, h)) return false;
+  g->present(w, h);
+  return true;
 }
 
 bool gl_running() { return current_gl() != nullptr; }
 
 void gl_allow_direct_canvas(bool allow) {
+  if (FrameReuse* r = frame_reuse()) r->hand_on();
   if (GlBackend* g = current_gl()) g->allow_direct(allow);
 }
 
