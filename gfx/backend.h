@@ -51,6 +51,9 @@ class Backend {
   /// drawn into with kBlendCoverage and cleared like any target, and sampled as white with
   /// that alpha. Nothing reads or copies it.
   virtual int coverage_create(int w, int h) { return texture_create(w, h, nullptr, true); }
+  /// A texture whose texels are left undefined until texture_update writes them: what is
+  /// never written costs no memory where the renderer's memory is the processor's.
+  virtual int texture_create_blank(int w, int h) { return texture_create(w, h, nullptr, false); }
   virtual void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {}
   virtual void texture_delete(int tex) {}
   /// Reads pixels (straight RGBA, rows top to bottom) of a texture; 0 is the canvas.

@@ -192,6 +192,10 @@ int FrameReuse::coverage_create(int w, int h) {
   hand_on();
   return inner_->coverage_create(w, h);
 }
+int FrameReuse::texture_create_blank(int w, int h) {
+  hand_on();
+  return inner_->texture_create_blank(w, h);
+}
 void FrameReuse::texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {
   hand_on();
   inner_->texture_update(tex, x, y, w, h, rgba);

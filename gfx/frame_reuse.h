@@ -43,6 +43,7 @@ class FrameReuse final : public Backend {
   bool active() const override { return inner_->active(); }
   int texture_create(int w, int h, const uint8_t* rgba, bool target) override;
   int coverage_create(int w, int h) override;
+  int texture_create_blank(int w, int h) override;
   void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) override;
   void texture_delete(int tex) override;
   bool texture_read(int tex, int x, int y, int w, int h, uint8_t* out) override;

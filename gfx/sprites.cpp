@@ -59,6 +59,8 @@ struct Cache {
   std::map<std::pair<int, int>, int> own; // (sprite, frame) -> texture of its own
   std::set<int> reported;                 // sprites whose files failed, reported once
   long frame = 0;                         // frames drawn
+  int room = -1;                          // the room in play, and the frame it began in
+  long room_start = 0;
   size_t bytes = 0;                       // held in pages and frames' own textures
 };
 
@@ -142,25 +144,6 @@ void load_single(int spr) {
   }
 }
 
-// Copies an image into a page at (x, y), repeating its edge pixels into the padding so
-// that filtering at a frame's border never picks up its neighbours.
-void blit_padded(std::vector<uint8_t>& page, const Image& img, int x, int y) {
-  auto px = [&](int ix, int iy) {
-    ix = std::clamp(ix, 0, img.width - 1);
-    iy = std::clamp(iy, 0, img.height - 1);
-    return &img.rgba[(static_cast<size_t>(iy) * img.width + ix) * 4];
-  };
-  for (int yy = -kPad; yy < img.height + kPad; ++yy) {
-    int py = y + yy;
-    if (py < 0 || py >= kPageSize) continue;
-    for (int xx = -kPad; xx < img.width + kPad; ++xx) {
-      int pxx = x + xx;
-      if (pxx < 0 || pxx >= kPageSize) continue;
-      std::memcpy(&page[(static_cast<size_t>(py) * kPageSize + pxx) * 4], px(xx, yy), 4);
-    }
-  }
-}
-
 }  // namespace
 
 void sprite_textures_reset() {
@@ -204,29 +187,46 @@ bool on_page(const Cache& c, int index, int spr, int f) {
          c.sprites[spr].slots[f].page == index;
 }
 
-// Decodes the frames of a page into it and uploads it.
+// Makes a page's texture and uploads its frames into it, each with its edges repeated
+// into the padding about it. The texels between are never sampled and never written.
+void let_go(size_t room_for);
+
 void upload_page(int index) {
+  let_go(kPageBytes);
   Cache& c = cache();
   Page& p = c.pages[index];
-  std::vector<uint8_t> pixels(kPageBytes, 0);
-  std::vector<std::pair<int, int>> ok;
+  p.tex = backend().texture_create_blank(kPageSize, kPageSize);
+  if (!p.tex) {
+    for (auto [spr, f] : p.items)
+      if (on_page(c, index, spr, f)) c.sprites[spr].slots[f].state = Slot::failed;
+    return;
+  }
+  c.bytes += kPageBytes;
+  std::vector<uint8_t> padded;
   for (auto [spr, f] : p.items) {
     if (!on_page(c, index, spr, f)) continue;
     Slot& sl = c.sprites[spr].slots[f];
-    const FrameTex& ft = c.sprites[spr].frames[f];
+    FrameTex& ft = c.sprites[spr].frames[f];
     Image img;
     if (!frame_image(spr, f, img) || img.width != ft.w || img.height != ft.h) {
       sl.state = Slot::failed;
       continue;
     }
-    blit_padded(pixels, img, sl.x, sl.y);
-    ok.emplace_back(spr, f);
-  }
-  p.tex = backend().texture_create(kPageSize, kPageSize, pixels.data(), false);
-  if (p.tex) c.bytes += kPageBytes;
-  for (auto [spr, f] : ok) {
-    c.sprites[spr].frames[f].tex = p.tex;
-    c.sprites[spr].slots[f].state = p.tex ? Slot::ready : Slot::failed;
+    // The frame and its padding, cut to the page (frames sit at least kPad from its edges).
+    const int x0 = std::max(0, sl.x - kPad), y0 = std::max(0, sl.y - kPad);
+    const int x1 = std::min(kPageSize, sl.x + img.width + kPad), y1 = std::min(kPageSize, sl.y + img.height + kPad);
+    padded.assign(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4, 0);
+    for (int yy = y0; yy < y1; ++yy) {
+      const int iy = std::clamp(yy - sl.y, 0, img.height - 1);
+      for (int xx = x0; xx < x1; ++xx) {
+        const int ix = std::clamp(xx - sl.x, 0, img.width - 1);
+        std::memcpy(&padded[(static_cast<size_t>(yy - y0) * (x1 - x0) + (xx - x0)) * 4],
+                    &img.rgba[(static_cast<size_t>(iy) * img.width + ix) * 4], 4);
+      }
+    }
+    backend().texture_update(p.tex, x0, y0, x1 - x0, y1 - y0, padded.data());
+    ft.tex = p.tex;
+    sl.state = Slot::ready;
   }
 }
 
@@ -237,6 +237,7 @@ void upload_frame(int spr, int f) {
   Image img;
   sl.state = Slot::failed;
   if (!frame_image(spr, f, img)) return;
+  let_go(img.rgba.size());
   ft.tex = upload_own(img);
   ft.w = img.width;
   ft.h = img.height;
@@ -313,25 +314,28 @@ void sprite_textures_load() {
   finish_page();
 }
 
-void sprite_textures_trim() {
+namespace {
+
+// Lets go of pages and large frames that the room in play has not drawn, or that nothing
+// has drawn for a while, oldest first, until `room_for` more bytes fit in the budget.
+void let_go(size_t room_for) {
   Cache& c = cache();
-  ++c.frame;
-  if (c.bytes <= kTextureBudget || !drawing()) return;
-  // What has not been drawn for longest goes first, pages and large frames alike.
-  struct Idle { long used; int page, spr, frame; };
-  std::vector<Idle> idle;
+  if (c.bytes + room_for <= kTextureBudget || !drawing()) return;
+  auto idle = [&](long used) { return used < c.room_start || used < c.frame - kIdleFrames; };
+  struct Held { long used; int page, spr, frame; };
+  std::vector<Held> held;
   for (size_t i = 0; i < c.pages.size(); ++i)
-    if (c.pages[i].tex && c.pages[i].used < c.frame - kIdleFrames) idle.push_back({c.pages[i].used, int(i), -1, -1});
+    if (c.pages[i].tex && idle(c.pages[i].used)) held.push_back({c.pages[i].used, int(i), -1, -1});
   for (size_t s = 0; s < c.sprites.size(); ++s)
     for (size_t f = 0; f < c.sprites[s].slots.size(); ++f) {
       const Slot& sl = c.sprites[s].slots[f];
-      if (sl.page < 0 && sl.state == Slot::ready && c.sprites[s].frames[f].tex && sl.used < c.frame - kIdleFrames &&
+      if (sl.page < 0 && sl.state == Slot::ready && c.sprites[s].frames[f].tex && idle(sl.used) &&
           !assets().sprites[s].dynamic)
-        idle.push_back({sl.used, -1, int(s), int(f)});
+        held.push_back({sl.used, -1, int(s), int(f)});
     }
-  std::sort(idle.begin(), idle.end(), [](const Idle& a, const Idle& b) { return a.used < b.used; });
-  for (const Idle& i : idle) {
-    if (c.bytes <= kTextureBudget) break;
+  std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.used < b.used; });
+  for (const Held& i : held) {
+    if (c.bytes + room_for <= kTextureBudget) break;
     if (i.page >= 0) {
       Page& p = c.pages[i.page];
       backend().texture_delete(p.tex);
@@ -350,6 +354,19 @@ void sprite_textures_trim() {
       c.sprites[i.spr].slots[i.frame].state = Slot::waiting;
     }
   }
+}
+
+}  // namespace
+
+void sprite_textures_trim() {
+  Cache& c = cache();
+  ++c.frame;
+  const int room = Engine::get().room();
+  if (room != c.room) {
+    c.room = room;
+    c.room_start = c.frame;
+  }
+  let_go(0);
 }
 
 size_t sprite_texture_bytes() { return cache().bytes; }

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -188,8 +189,9 @@ class GlBackend final : public Backend {
   }
 
   int coverage_create(int w, int h) override { return make_texture(w, h, nullptr, true, true); }
+  int texture_create_blank(int w, int h) override { return make_texture(w, h, nullptr, false, false, true); }
 
-  int make_texture(int w, int h, const uint8_t* rgba, bool target, bool coverage) {
+  int make_texture(int w, int h, const uint8_t* rgba, bool target, bool coverage, bool blank = false) {
     if (w < 1 || h < 1 || w > max_tex_ || h > max_tex_) return 0;
     flush();
     Tex t;
@@ -206,7 +208,7 @@ class GlBackend final : public Backend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.opaque = rgba && !target && all_opaque(rgba, static_cast<size_t>(w) * h);
     std::vector<uint8_t> zero;
-    if (!rgba) {
+    if (!rgba && !blank) {
       zero.assign(static_cast<size_t>(w) * h * 4, 0);
       rgba = zero.data();
     }
@@ -979,6 +981,12 @@ void set_gl_attributes() {
 }  // namespace
 
 std::unique_ptr<Backend> make_gl_backend(SDL_Window* window, std::string& error) {
+#ifdef M_MMAP_THRESHOLD
+  // A software renderer keeps textures in the process's memory. The C library would
+  // raise its threshold for mapping large blocks each time one is freed, and then keep
+  // the memory of textures let go; fixed at 4 MB, a freed texture goes back to the system.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
   auto b = std::make_unique<GlBackend>(window);
   if (!b->init(error)) return nullptr;
   return b;
