@@ -207,8 +207,10 @@ class GlBackend final : public Backend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.opaque = rgba && !target && all_opaque(rgba, static_cast<size_t>(w) * h);
+    // A render target starts transparent by a clear once it is attached, rather than
+    // from a zeroed copy in memory.
     std::vector<uint8_t> zero;
-    if (!rgba && !blank) {
+    if (!rgba && !blank && !target) {
       zero.assign(static_cast<size_t>(w) * h * 4, 0);
       rgba = zero.data();
     }
@@ -225,6 +227,13 @@ class GlBackend final : public Backend {
       glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
       bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      if (ok && !rgba) {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(true, true, true, true);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
+      }
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       if (!ok) {
         glDeleteFramebuffers(1, &t.fbo);
