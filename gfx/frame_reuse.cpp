@@ -50,6 +50,11 @@ void FrameReuse::put_double(double d) {
   put(w[1]);
 }
 
+void FrameReuse::put_view(const View& v) {
+  for (int i : {v.target, v.vx, v.vy, v.vw, v.vh}) put(word(i));
+  for (double d : {v.wx, v.wy, v.ww, v.wh}) put_double(d);
+}
+
 void FrameReuse::start_list() {
   cur_.clear();
   handed_ = 0;
@@ -62,15 +67,7 @@ void FrameReuse::start_list() {
   put(kState);
   const size_t len_at = cur_.size();
   put(0);
-  put(word(view_.target));
-  put(word(view_.vx));
-  put(word(view_.vy));
-  put(word(view_.vw));
-  put(word(view_.vh));
-  put_double(view_.wx);
-  put_double(view_.wy);
-  put_double(view_.ww);
-  put_double(view_.wh);
+  put_view(view_);
   put(word(blend_));
   put(word(mask_));
   put(word(shader_));
@@ -229,15 +226,7 @@ void FrameReuse::set_view(const View& v) {
   view_ = v;
   put(kView);
   put(13);
-  put(word(v.target));
-  put(word(v.vx));
-  put(word(v.vy));
-  put(word(v.vw));
-  put(word(v.vh));
-  put_double(v.wx);
-  put_double(v.wy);
-  put_double(v.ww);
-  put_double(v.wh);
+  put_view(v);
 }
 
 void FrameReuse::set_blend(int mode) {

@@ -71,6 +71,7 @@ class FrameReuse final : public Backend {
  private:
   void put(uint32_t w) { cur_.push_back(w); }
   void put_double(double d);
+  void put_view(const View& v);  // 13 words
   void replay(size_t from);
   void start_list();
   // Who reads and writes what, for whether the list leaves the same picture when carried
