@@ -77,8 +77,10 @@ void draw_scene(int frame_no, int spr, const std::vector<std::string>& lines) {
   for (int i = 0; i < 300; ++i) draw_text((i % 4) * 512, std::fmod(i * 3.8, 1152), lines[i]);
 }
 
-void BM_BenchScene(benchmark::State& state) {
-  if (!mvbench::start_gl(state)) return;
+// The scene off screen, each frame waited for (`windowed` false), or in a real window,
+// presented by swapping buffers as the game does.
+void bench_scene(benchmark::State& state, bool windowed) {
+  if (!(windowed ? mvbench::start_window_gl(state) : mvbench::start_gl(state))) return;
   text::Font font;
   if (!mvtest::bake_font(28, font)) {
     state.SkipWithError("no Quicksand font (fonts-quicksand)");
@@ -98,6 +100,10 @@ void BM_BenchScene(benchmark::State& state) {
     gfx_begin_gui();
     draw_scene(frame_no++, spr, lines);
     gfx_end_frame();
+    if (windowed) {
+      mvbench::present_window();
+      return;
+    }
     gfx::gl_present(2048, 1152);
     gfx::gl_finish();
   };
@@ -111,9 +117,13 @@ void BM_BenchScene(benchmark::State& state) {
   state.counters["triangles"] = s.triangles;
   sprite_delete(spr);
   text::fonts_reset();
-  gfx::gl_stop_offscreen();  // the benchmarks after this one measure without drawing
+  mvbench::stop_gl();  // the benchmarks after this one measure without drawing
 }
+
+void BM_BenchScene(benchmark::State& state) { bench_scene(state, false); }
 BENCHMARK(BM_BenchScene)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+void BM_BenchSceneWindowed(benchmark::State& state) { bench_scene(state, true); }
+BENCHMARK(BM_BenchSceneWindowed)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Text layout: a wrapped pop-up paragraph measured and drawn every frame is laid out once.
 void BM_WrappedParagraphLayout(benchmark::State& state) {
@@ -139,5 +149,13 @@ void BM_BoardFrame(benchmark::State& state) {
   b.time_median(30, 300);
 }
 BENCHMARK(BM_BoardFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same in a real window, presented by swapping buffers as the game does.
+void BM_BoardFrameWindowed(benchmark::State& state) {
+  mvbench::RoomBench b(state, 7, true);
+  if (!b.ok()) return;
+  b.time_median(30, 300);
+}
+BENCHMARK(BM_BoardFrameWindowed)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

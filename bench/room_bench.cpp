@@ -13,6 +13,9 @@
 #include "io/datafile.h"
 #include "io/files.h"
 #include "platform/system.h"
+#include "platform/window.h"
+
+#include <SDL.h>
 
 namespace mvbench {
 
@@ -27,14 +30,68 @@ bool start_gl(benchmark::State& state) {
   return true;
 }
 
-RoomBench::RoomBench(benchmark::State& state, int room) : state_(state) {
+namespace {
+SDL_Window*& bench_window() {
+  static SDL_Window* w = nullptr;
+  return w;
+}
+void*& bench_context() {
+  static void* c = nullptr;
+  return c;
+}
+}  // namespace
+
+bool start_window_gl(benchmark::State& state) {
+  setenv("LP_NUM_THREADS", "8", 0);
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "");  // whatever the display offers, not off screen
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display for a window");
+    return false;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  SDL_Window* w = nullptr;
+  if (driver != "offscreen" && driver != "dummy")
+    w = SDL_CreateWindow("marivelle bench", 0, 0, mv::kCanvasWidth, mv::kCanvasHeight, SDL_WINDOW_OPENGL);
+  std::string err = "no display for a window";
+  void* ctx = w ? mv::gfx::gl_start_window(w, err) : nullptr;
+  if (!ctx) {
+    if (w) SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    state.SkipWithError(err.c_str());
+    return false;
+  }
+  SDL_GL_SetSwapInterval(0);
+  bench_window() = w;
+  bench_context() = ctx;
+  return true;
+}
+
+void present_window() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(bench_window(), &w, &h);
+  if (mv::gfx::gl_present(w, h)) SDL_GL_SwapWindow(bench_window());
+}
+
+void stop_gl() {
+  if (!bench_window()) {
+    mv::gfx::gl_stop_offscreen();
+    return;
+  }
+  mv::gfx::gl_stop_window(bench_context());
+  SDL_DestroyWindow(bench_window());
+  bench_window() = nullptr;
+  bench_context() = nullptr;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+RoomBench::RoomBench(benchmark::State& state, int room, bool windowed) : state_(state), windowed_(windowed) {
   std::error_code ec;
   auto data = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() / "data";
   if (ec || !std::filesystem::exists(data / "game.json")) {
     state.SkipWithError("no data folder beside the benchmark");
     return;
   }
-  if (!start_gl(state)) return;
+  if (!(windowed ? start_window_gl(state) : start_gl(state))) return;
   mv::set_debug_sink([](const std::string&) {});
   game::register_game();
   save_ = std::filesystem::temp_directory_path() / ("mv_bench_save_" + std::to_string(getpid()));
@@ -50,17 +107,21 @@ RoomBench::RoomBench(benchmark::State& state, int room) : state_(state) {
 
 RoomBench::~RoomBench() {
   if (!ok_) {
-    if (mv::gfx::gl_running()) mv::gfx::gl_stop_offscreen();
+    if (mv::gfx::gl_running()) stop_gl();
     return;
   }
   mv::set_debug_sink(nullptr);
   std::error_code ec;
   std::filesystem::remove_all(save_, ec);
-  mv::gfx::gl_stop_offscreen();
+  stop_gl();
 }
 
 void RoomBench::frame() {
   engine().step();
+  if (windowed_) {
+    present_window();
+    return;
+  }
   mv::gfx::gl_present(2048, 1152);
   mv::gfx::gl_finish();
 }

@@ -35,20 +35,31 @@ void time_median_frame(benchmark::State& state, int warm, int timed, Frame&& one
 /// Starts OpenGL off screen on Mesa's software renderer at 8 threads; false (and the
 /// benchmark skipped, saying why) when it cannot.
 bool start_gl(benchmark::State& state);
+/// Starts OpenGL in a real window of the canvas's size (so that the frame is drawn
+/// straight into it) when a display exists; false, and the benchmark skipped, otherwise.
+/// Buffers are swapped without waiting for the display, so the figure is the frame's.
+bool start_window_gl(benchmark::State& state);
+/// Presents as the game's window does: the canvas shown and the buffers swapped, with no
+/// wait for the renderer to finish.
+void present_window();
+/// Stops whichever start_gl or start_window_gl started.
+void stop_gl();
 
 /// A room of the data folder, entered with the random generator fixed, the game's writes
 /// going to a temporary save folder. When the data folder has not been built or OpenGL
 /// cannot start, `ok()` is false and the benchmark is skipped.
 class RoomBench {
  public:
-  RoomBench(benchmark::State& state, int room);
+  /// In a real window (`windowed`) or off screen.
+  RoomBench(benchmark::State& state, int room, bool windowed = false);
   ~RoomBench();
   RoomBench(const RoomBench&) = delete;
   RoomBench& operator=(const RoomBench&) = delete;
 
   bool ok() const { return ok_; }
   mv::Engine& engine() { return mv::Engine::get(); }
-  /// One frame as the window makes it: a step, presenting, waiting for the renderer.
+  /// One frame as the window makes it: a step, presenting, and off screen waiting for the
+  /// renderer (in a window, swapping the buffers).
   void frame();
   /// `warm` frames, then the median of `timed` frames as the iteration's time, with the
   /// last frame's draw calls and target switches and the room as counters.
@@ -56,7 +67,7 @@ class RoomBench {
 
  private:
   benchmark::State& state_;
-  bool ok_ = false;
+  bool ok_ = false, windowed_ = false;
   std::filesystem::path save_;
 };
 

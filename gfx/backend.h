@@ -51,10 +51,15 @@ class Backend {
   /// drawn into with kBlendCoverage and cleared like any target, and sampled as white with
   /// that alpha. Nothing reads or copies it.
   virtual int coverage_create(int w, int h) { return texture_create(w, h, nullptr, true); }
+  /// A texture whose texels are left undefined until texture_update writes them: what is
+  /// never written costs no memory where the renderer's memory is the processor's.
+  virtual int texture_create_blank(int w, int h) { return texture_create(w, h, nullptr, false); }
   virtual void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {}
   virtual void texture_delete(int tex) {}
   /// Reads pixels (straight RGBA, rows top to bottom) of a texture; 0 is the canvas.
   virtual bool texture_read(int tex, int x, int y, int w, int h, uint8_t* out) { return false; }
+  /// The size of a texture (0 is the canvas); false when there is no such texture.
+  virtual bool texture_size(int tex, int& w, int& h) const { return false; }
   /// Copies a region of one texture into another at (dx, dy).
   virtual void texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) {}
 
@@ -95,6 +100,9 @@ class Backend {
 Backend& backend();
 /// Installs a backend (nullptr: back to the null backend).
 void set_backend(std::unique_ptr<Backend> b);
+/// Installs a backend in place of the active one and hands the old one back, keeping
+/// every texture, surface and program: for a backend that stands in front of another.
+std::unique_ptr<Backend> exchange_backend(std::unique_ptr<Backend> b);
 /// True when a backend rasterises (geometry is worth building).
 bool drawing();
 

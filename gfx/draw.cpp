@@ -39,6 +39,11 @@ void set_backend(std::unique_ptr<Backend> b) {
   backend_slot() = b ? std::move(b) : std::make_unique<Backend>();
   ensure_app_surface();
 }
+std::unique_ptr<Backend> exchange_backend(std::unique_ptr<Backend> b) {
+  std::unique_ptr<Backend> old = std::move(backend_slot());
+  backend_slot() = b ? std::move(b) : std::make_unique<Backend>();
+  return old;
+}
 bool drawing() { return backend().active(); }
 
 State& st() {

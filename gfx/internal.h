@@ -91,8 +91,14 @@ struct FrameTex {
 const FrameTex* sprite_frame_tex(int spr, int frame);
 /// A texture of its own for a sprite frame (for samplers); 0 when none.
 int sprite_frame_own_texture(int spr, int frame);
-/// Packs every sprite of the data file into texture pages (when drawing).
+/// Lays out every sprite of the data file in texture pages (when drawing); a page is
+/// decoded and uploaded when a frame on it is first drawn.
 void sprite_textures_load();
+/// Once a frame: lets go of sprite textures not drawn for a while when they pass their
+/// budget.
+void sprite_textures_trim();
+/// Bytes held now in sprites' pages and textures of their own.
+size_t sprite_texture_bytes();
 /// Forgets every texture (the backend went away or the data changed).
 void sprite_textures_reset();
 /// Texture handles the built-ins give out (sprite_get_texture): positive ids.

@@ -1,5 +1,7 @@
-// Sprites: their frames as textures (packed into shared pages at load, so that many
-// sprites draw in one batch), the sprite drawing built-ins, and sprites made at run time.
+// Sprites: their frames as textures (packed into shared pages, so that many sprites draw
+// in one batch; a page is decoded and uploaded when a frame on it is first drawn, and let
+// go again when textures pass their budget), the sprite drawing built-ins, and sprites
+// made at run time.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -24,19 +26,47 @@ constexpr int kPad = 2;            // pixels between packed frames, filled with 
 constexpr int kPackLimit = 1024;   // larger frames get a texture of their own
 constexpr double kPi = 3.14159265358979323846;
 
+// Past this many bytes of sprite textures, pages and large frames not drawn for a while
+// are let go (and decoded again if they are drawn again).
+constexpr size_t kTextureBudget = size_t{96} << 20;
+constexpr long kIdleFrames = 120;  // two seconds
+
+// Where a frame's pixels live before and after they are uploaded.
+struct Slot {
+  enum State { waiting, ready, failed } state = waiting;
+  int page = -1;  // its page, or -1 for a texture of its own
+  int x = 0, y = 0;
+  long used = 0;  // the frame it was last drawn in (textures of their own)
+};
+
 struct SpriteTex {
   bool loaded = false;
   std::vector<FrameTex> frames;
+  std::vector<Slot> slots;
+};
+
+struct Page {
+  int tex = 0;  // 0 until a frame on it is drawn
+  std::vector<std::pair<int, int>> items;  // (sprite, frame)
+  long used = 0;
 };
 
 struct Cache {
   std::string data_dir;
-  bool packed = false;
+  bool packed = false;  // laid out
   std::vector<SpriteTex> sprites;
-  std::vector<int> pages;                 // page textures
+  std::vector<Page> pages;
   std::map<std::pair<int, int>, int> own; // (sprite, frame) -> texture of its own
   std::set<int> reported;                 // sprites whose files failed, reported once
+  long frame = 0;                         // frames drawn
+  int room = -1;                          // the room in play, and the frame it began in
+  long room_start = 0;
+  size_t bytes = 0;                       // held in pages and frames' own textures
 };
+
+bool is_page(const Cache& c, int tex) {
+  return tex && std::any_of(c.pages.begin(), c.pages.end(), [&](const Page& p) { return p.tex == tex; });
+}
 
 Cache& cache() {
   static Cache c;
@@ -96,35 +126,21 @@ void load_single(int spr) {
   SpriteTex& t = c.sprites[spr];
   t.loaded = true;
   t.frames.clear();
+  t.slots.clear();
   int n = static_cast<int>(sprite_get_number(spr));
   for (int f = 0; f < n; ++f) {
     FrameTex ft;
+    Slot sl;
+    sl.state = Slot::failed;
     Image img;
     if (frame_image(spr, f, img)) {
       ft.tex = upload_own(img);
       ft.w = img.width;
       ft.h = img.height;
+      sl.state = Slot::ready;
     }
     t.frames.push_back(ft);
-  }
-}
-
-// Copies an image into a page at (x, y), repeating its edge pixels into the padding so
-// that filtering at a frame's border never picks up its neighbours.
-void blit_padded(std::vector<uint8_t>& page, const Image& img, int x, int y) {
-  auto px = [&](int ix, int iy) {
-    ix = std::clamp(ix, 0, img.width - 1);
-    iy = std::clamp(iy, 0, img.height - 1);
-    return &img.rgba[(static_cast<size_t>(iy) * img.width + ix) * 4];
-  };
-  for (int yy = -kPad; yy < img.height + kPad; ++yy) {
-    int py = y + yy;
-    if (py < 0 || py >= kPageSize) continue;
-    for (int xx = -kPad; xx < img.width + kPad; ++xx) {
-      int pxx = x + xx;
-      if (pxx < 0 || pxx >= kPageSize) continue;
-      std::memcpy(&page[(static_cast<size_t>(py) * kPageSize + pxx) * 4], px(xx, yy), 4);
-    }
+    t.slots.push_back(sl);
   }
 }
 
@@ -133,15 +149,104 @@ void blit_padded(std::vector<uint8_t>& page, const Image& img, int x, int y) {
 void sprite_textures_reset() {
   Cache& c = cache();
   if (drawing()) {
-    for (int p : c.pages) backend().texture_delete(p);
+    for (const Page& p : c.pages)
+      if (p.tex) backend().texture_delete(p.tex);
     for (auto& s : c.sprites)
       for (auto& f : s.frames)
-        if (f.tex && std::find(c.pages.begin(), c.pages.end(), f.tex) == c.pages.end())
-          backend().texture_delete(f.tex);
+        if (f.tex && !is_page(c, f.tex)) backend().texture_delete(f.tex);
     for (auto& [k, t] : c.own) backend().texture_delete(t);
   }
   c = Cache{};
 }
+
+namespace {
+
+// The size of a frame's picture without decoding it where the file allows.
+bool frame_size(int spr, int frame, int& w, int& h) {
+  const SpriteAsset* a = sprite_asset(spr);
+  auto d = dynamic_images().find(spr);
+  if (a && a->dynamic && d != dynamic_images().end()) {
+    if (frame < 0 || frame >= static_cast<int>(d->second.size())) return false;
+    w = d->second[frame].width;
+    h = d->second[frame].height;
+    return true;
+  }
+  if (!a || frame < 0 || frame >= static_cast<int>(a->frames.size()) || a->frames[frame].empty()) return false;
+  if (image_size(assets().data_dir + a->frames[frame], w, h)) return true;
+  Image img;  // not a picture: decoding says why, once
+  frame_image(spr, frame, img);
+  return false;
+}
+
+constexpr size_t kPageBytes = static_cast<size_t>(kPageSize) * kPageSize * 4;
+
+// Whether a page's item is still that frame (a sprite made at run time may have been
+// deleted, and its number given to another, since the page was laid out).
+bool on_page(const Cache& c, int index, int spr, int f) {
+  return spr < static_cast<int>(c.sprites.size()) && f < static_cast<int>(c.sprites[spr].slots.size()) &&
+         c.sprites[spr].slots[f].page == index;
+}
+
+// Makes a page's texture and uploads its frames into it, each with its edges repeated
+// into the padding about it. The texels between are never sampled and never written.
+void let_go(size_t room_for);
+
+void upload_page(int index) {
+  let_go(kPageBytes);
+  Cache& c = cache();
+  Page& p = c.pages[index];
+  p.tex = backend().texture_create_blank(kPageSize, kPageSize);
+  if (!p.tex) {
+    for (auto [spr, f] : p.items)
+      if (on_page(c, index, spr, f)) c.sprites[spr].slots[f].state = Slot::failed;
+    return;
+  }
+  c.bytes += kPageBytes;
+  std::vector<uint8_t> padded;
+  for (auto [spr, f] : p.items) {
+    if (!on_page(c, index, spr, f)) continue;
+    Slot& sl = c.sprites[spr].slots[f];
+    FrameTex& ft = c.sprites[spr].frames[f];
+    Image img;
+    if (!frame_image(spr, f, img) || img.width != ft.w || img.height != ft.h) {
+      sl.state = Slot::failed;
+      continue;
+    }
+    // The frame and its padding, cut to the page (frames sit at least kPad from its edges).
+    const int x0 = std::max(0, sl.x - kPad), y0 = std::max(0, sl.y - kPad);
+    const int x1 = std::min(kPageSize, sl.x + img.width + kPad), y1 = std::min(kPageSize, sl.y + img.height + kPad);
+    padded.assign(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4, 0);
+    for (int yy = y0; yy < y1; ++yy) {
+      const int iy = std::clamp(yy - sl.y, 0, img.height - 1);
+      for (int xx = x0; xx < x1; ++xx) {
+        const int ix = std::clamp(xx - sl.x, 0, img.width - 1);
+        std::memcpy(&padded[(static_cast<size_t>(yy - y0) * (x1 - x0) + (xx - x0)) * 4],
+                    &img.rgba[(static_cast<size_t>(iy) * img.width + ix) * 4], 4);
+      }
+    }
+    backend().texture_update(p.tex, x0, y0, x1 - x0, y1 - y0, padded.data());
+    ft.tex = p.tex;
+    sl.state = Slot::ready;
+  }
+}
+
+void upload_frame(int spr, int f) {
+  Cache& c = cache();
+  Slot& sl = c.sprites[spr].slots[f];
+  FrameTex& ft = c.sprites[spr].frames[f];
+  Image img;
+  sl.state = Slot::failed;
+  if (!frame_image(spr, f, img)) return;
+  let_go(img.rgba.size());
+  ft.tex = upload_own(img);
+  ft.w = img.width;
+  ft.h = img.height;
+  if (!ft.tex) return;
+  sl.state = Slot::ready;
+  c.bytes += static_cast<size_t>(img.width) * img.height * 4;
+}
+
+}  // namespace
 
 void sprite_textures_load() {
   check_data_dir();
@@ -150,67 +255,121 @@ void sprite_textures_load() {
   c.packed = true;
   auto& sprites = assets().sprites;
   c.sprites.resize(sprites.size());
-  struct Item { int spr, frame; Image img; };
+  // Every frame gets its place now, from the sizes in the files' headers; pixels are
+  // decoded only for the pages that are drawn.
+  struct Item { int spr, frame, w, h; };
   std::vector<Item> items;
   for (size_t i = 0; i < sprites.size(); ++i) {
     const SpriteAsset& a = sprites[i];
     if (!a.present || c.sprites[i].loaded) continue;
-    c.sprites[i].loaded = true;
-    c.sprites[i].frames.assign(a.frames.size(), FrameTex{});
+    SpriteTex& t = c.sprites[i];
+    t.loaded = true;
+    t.frames.assign(a.frames.size(), FrameTex{});
+    t.slots.assign(a.frames.size(), Slot{});
     for (size_t f = 0; f < a.frames.size(); ++f) {
-      Item it{static_cast<int>(i), static_cast<int>(f), {}};
-      if (!frame_image(it.spr, it.frame, it.img)) continue;
-      if (it.img.width > kPackLimit || it.img.height > kPackLimit) {
-        FrameTex& ft = c.sprites[i].frames[f];
-        ft.tex = upload_own(it.img);
-        ft.w = it.img.width;
-        ft.h = it.img.height;
+      Item it{static_cast<int>(i), static_cast<int>(f), 0, 0};
+      if (!frame_size(it.spr, it.frame, it.w, it.h)) {
+        t.slots[f].state = Slot::failed;
         continue;
       }
-      items.push_back(std::move(it));
+      if (it.w > kPackLimit || it.h > kPackLimit) continue;  // a texture of its own, when drawn
+      items.push_back(it);
     }
   }
   // Shelf packing, tallest first.
-  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.img.height > b.img.height; });
-  std::vector<uint8_t> page;
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.h > b.h; });
   int px = kPad, py = kPad, shelf = 0;
-  std::vector<std::pair<Item*, std::pair<int, int>>> placed;
+  Page page;
   auto finish_page = [&]() {
-    if (placed.empty()) return;
-    int tex = backend().texture_create(kPageSize, kPageSize, page.data(), false);
-    c.pages.push_back(tex);
-    for (auto& [it, pos] : placed) {
-      FrameTex& ft = c.sprites[it->spr].frames[it->frame];
-      ft.tex = tex;
-      ft.w = it->img.width;
-      ft.h = it->img.height;
-      ft.u0 = double(pos.first) / kPageSize;
-      ft.v0 = double(pos.second) / kPageSize;
-      ft.u1 = double(pos.first + it->img.width) / kPageSize;
-      ft.v1 = double(pos.second + it->img.height) / kPageSize;
-    }
-    placed.clear();
+    if (page.items.empty()) return;
+    c.pages.push_back(std::move(page));
+    page = Page{};
   };
-  for (Item& it : items) {
-    if (page.empty()) page.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-    if (px + it.img.width + kPad > kPageSize) {
+  for (const Item& it : items) {
+    if (px + it.w + kPad > kPageSize) {
       px = kPad;
       py += shelf + 2 * kPad;
       shelf = 0;
     }
-    if (py + it.img.height + kPad > kPageSize) {
+    if (py + it.h + kPad > kPageSize) {
       finish_page();
-      std::fill(page.begin(), page.end(), 0);
       px = py = kPad;
       shelf = 0;
     }
-    blit_padded(page, it.img, px, py);
-    placed.push_back({&it, {px, py}});
-    px += it.img.width + 2 * kPad;
-    shelf = std::max(shelf, it.img.height);
+    FrameTex& ft = c.sprites[it.spr].frames[it.frame];
+    Slot& sl = c.sprites[it.spr].slots[it.frame];
+    ft.w = it.w;
+    ft.h = it.h;
+    ft.u0 = double(px) / kPageSize;
+    ft.v0 = double(py) / kPageSize;
+    ft.u1 = double(px + it.w) / kPageSize;
+    ft.v1 = double(py + it.h) / kPageSize;
+    sl.page = static_cast<int>(c.pages.size());
+    sl.x = px;
+    sl.y = py;
+    page.items.emplace_back(it.spr, it.frame);
+    px += it.w + 2 * kPad;
+    shelf = std::max(shelf, it.h);
   }
   finish_page();
 }
+
+namespace {
+
+// Lets go of pages and large frames that the room in play has not drawn, or that nothing
+// has drawn for a while, oldest first, until `room_for` more bytes fit in the budget.
+void let_go(size_t room_for) {
+  Cache& c = cache();
+  if (c.bytes + room_for <= kTextureBudget || !drawing()) return;
+  auto idle = [&](long used) { return used < c.room_start || used < c.frame - kIdleFrames; };
+  struct Held { long used; int page, spr, frame; };
+  std::vector<Held> held;
+  for (size_t i = 0; i < c.pages.size(); ++i)
+    if (c.pages[i].tex && idle(c.pages[i].used)) held.push_back({c.pages[i].used, int(i), -1, -1});
+  for (size_t s = 0; s < c.sprites.size(); ++s)
+    for (size_t f = 0; f < c.sprites[s].slots.size(); ++f) {
+      const Slot& sl = c.sprites[s].slots[f];
+      if (sl.page < 0 && sl.state == Slot::ready && c.sprites[s].frames[f].tex && idle(sl.used) &&
+          !assets().sprites[s].dynamic)
+        held.push_back({sl.used, -1, int(s), int(f)});
+    }
+  std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.used < b.used; });
+  for (const Held& i : held) {
+    if (c.bytes + room_for <= kTextureBudget) break;
+    if (i.page >= 0) {
+      Page& p = c.pages[i.page];
+      backend().texture_delete(p.tex);
+      p.tex = 0;
+      c.bytes -= kPageBytes;
+      for (auto [spr, f] : p.items) {
+        if (!on_page(c, i.page, spr, f)) continue;
+        c.sprites[spr].frames[f].tex = 0;
+        if (c.sprites[spr].slots[f].state == Slot::ready) c.sprites[spr].slots[f].state = Slot::waiting;
+      }
+    } else {
+      FrameTex& ft = c.sprites[i.spr].frames[i.frame];
+      backend().texture_delete(ft.tex);
+      c.bytes -= static_cast<size_t>(ft.w) * ft.h * 4;
+      ft.tex = 0;
+      c.sprites[i.spr].slots[i.frame].state = Slot::waiting;
+    }
+  }
+}
+
+}  // namespace
+
+void sprite_textures_trim() {
+  Cache& c = cache();
+  ++c.frame;
+  const int room = Engine::get().room();
+  if (room != c.room) {
+    c.room = room;
+    c.room_start = c.frame;
+  }
+  let_go(0);
+}
+
+size_t sprite_texture_bytes() { return cache().bytes; }
 
 const FrameTex* sprite_frame_tex(int spr, int frame) {
   if (!drawing() || !sprite_asset(spr)) return nullptr;
@@ -220,6 +379,13 @@ const FrameTex* sprite_frame_tex(int spr, int frame) {
   if (spr >= static_cast<int>(c.sprites.size()) || !c.sprites[spr].loaded) load_single(spr);
   SpriteTex& t = c.sprites[spr];
   if (frame < 0 || frame >= static_cast<int>(t.frames.size())) return nullptr;
+  Slot& sl = t.slots[frame];
+  if (sl.state == Slot::waiting) {
+    if (sl.page >= 0) upload_page(sl.page);
+    else upload_frame(spr, frame);
+  }
+  if (sl.page >= 0) c.pages[sl.page].used = c.frame;
+  else sl.used = c.frame;
   const FrameTex& f = t.frames[frame];
   return f.tex ? &f : nullptr;
 }
@@ -253,8 +419,7 @@ void forget_sprite_textures(int spr) {
   Cache& c = cache();
   if (spr < static_cast<int>(c.sprites.size())) {
     for (auto& f : c.sprites[spr].frames)
-      if (f.tex && drawing() && std::find(c.pages.begin(), c.pages.end(), f.tex) == c.pages.end())
-        backend().texture_delete(f.tex);
+      if (f.tex && drawing() && !is_page(c, f.tex)) backend().texture_delete(f.tex);
     c.sprites[spr] = SpriteTex{};
   }
   for (auto it = c.own.begin(); it != c.own.end();) {

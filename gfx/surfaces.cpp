@@ -240,6 +240,7 @@ void gfx_begin_frame() {
   ensure_app_surface();
   effects_step();
   if (!drawing()) return;
+  sprite_textures_trim();
   Backend& b = backend();
   b.begin_frame();
   b.set_blend(s.blend);

@@ -115,6 +115,27 @@ bool image_decode(const uint8_t* data, size_t size, Image& out, std::string& err
   return false;
 }
 
+bool image_size(const std::string& path, int& width, int& height) {
+  std::ifstream in(path, std::ios::binary);
+  uint8_t h[24];
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
+  static const uint8_t png_sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (std::memcmp(h, png_sig, 8) == 0 && std::memcmp(h + 12, "IHDR", 4) == 0) {
+    auto be = [&](int at) { return (uint32_t{h[at]} << 24) | (uint32_t{h[at + 1]} << 16) | (uint32_t{h[at + 2]} << 8) | h[at + 3]; };
+    const uint32_t w = be(16), hh = be(20);
+    if (w < 1 || hh < 1 || w > kMaxImageSide || hh > kMaxImageSide) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(hh);
+    return true;
+  }
+  Image img;
+  std::string err;
+  if (!image_load(path, img, err)) return false;
+  width = img.width;
+  height = img.height;
+  return true;
+}
+
 bool image_load(const std::string& path, Image& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {

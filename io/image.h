@@ -17,6 +17,9 @@ inline constexpr int kMaxImageSide = 8192;
 
 /// Decodes a PNG or JPEG file (chosen by its first bytes).
 bool image_load(const std::string& path, Image& out, std::string& error);
+/// The size of a PNG or JPEG file's picture, read from a PNG's header without decoding it
+/// (a JPEG is decoded). False when the file cannot be a picture of at most kMaxImageSide.
+bool image_size(const std::string& path, int& width, int& height);
 /// Decodes PNG or JPEG bytes.
 bool image_decode(const uint8_t* data, size_t size, Image& out, std::string& error);
 /// Writes a PNG file.

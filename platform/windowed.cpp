@@ -8,6 +8,7 @@
 
 #include "engine/runner.h"
 #include "engine/runtime.h"
+#include "gfx/frame_reuse.h"
 #include "gfx/gl/gl_backend.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -57,6 +58,10 @@ void handle_event(const SDL_Event& ev, SDL_Window* w, bool scripted, bool& quit)
     }
     case SDL_WINDOWEVENT:
       if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) in.release_all();
+      // The window may have lost its picture: the next frame is shown whatever it holds.
+      if (ev.window.event != SDL_WINDOWEVENT_FOCUS_LOST && ev.window.event != SDL_WINDOWEVENT_ENTER &&
+          ev.window.event != SDL_WINDOWEVENT_LEAVE && ev.window.event != SDL_WINDOWEVENT_MOVED)
+        if (gfx::FrameReuse* r = gfx::frame_reuse()) r->request_repaint();
       break;
     default:
       break;
@@ -103,6 +108,8 @@ int run_windowed(const RunOptions& opts) {
     return 1;
   }
   SDL_GL_SetSwapInterval(1);
+  // A frame that draws what the window already shows is neither drawn nor shown again.
+  gfx::set_frame_reuse(true);
   window_attach(w);
   SDL_StartTextInput();
 
@@ -124,8 +131,7 @@ int run_windowed(const RunOptions& opts) {
       driver.after_step();
       int dw, dh;
       SDL_GL_GetDrawableSize(w, &dw, &dh);
-      gfx::gl_present(dw, dh);
-      SDL_GL_SwapWindow(w);
+      if (gfx::gl_present(dw, dh)) SDL_GL_SwapWindow(w);
       // One step per sixtieth of a second; a late frame does not make the next ones hurry.
       next += tick;
       uint64_t now = SDL_GetPerformanceCounter();

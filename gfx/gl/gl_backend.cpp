@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "gfx/draw.h"
+#include "gfx/frame_reuse.h"
 #include "gfx/internal.h"
 #include "io/image.h"
 #include "platform/window.h"
@@ -187,8 +189,9 @@ class GlBackend final : public Backend {
   }
 
   int coverage_create(int w, int h) override { return make_texture(w, h, nullptr, true, true); }
+  int texture_create_blank(int w, int h) override { return make_texture(w, h, nullptr, false, false, true); }
 
-  int make_texture(int w, int h, const uint8_t* rgba, bool target, bool coverage) {
+  int make_texture(int w, int h, const uint8_t* rgba, bool target, bool coverage, bool blank = false) {
     if (w < 1 || h < 1 || w > max_tex_ || h > max_tex_) return 0;
     flush();
     Tex t;
@@ -204,8 +207,10 @@ class GlBackend final : public Backend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     t.opaque = rgba && !target && all_opaque(rgba, static_cast<size_t>(w) * h);
+    // A render target starts transparent by a clear once it is attached, rather than
+    // from a zeroed copy in memory.
     std::vector<uint8_t> zero;
-    if (!rgba) {
+    if (!rgba && !blank && !target) {
       zero.assign(static_cast<size_t>(w) * h * 4, 0);
       rgba = zero.data();
     }
@@ -222,6 +227,13 @@ class GlBackend final : public Backend {
       glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
       bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      if (ok && !rgba) {
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(true, true, true, true);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
+      }
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       if (!ok) {
         glDeleteFramebuffers(1, &t.fbo);
@@ -284,6 +296,14 @@ class GlBackend final : public Backend {
       }
     }
     dirty_target_ = true;
+    return true;
+  }
+
+  bool texture_size(int id, int& w, int& h) const override {
+    auto it = tex_.find(id == 0 ? canvas_id() : id);
+    if (it == tex_.end()) return false;
+    w = it->second.w;
+    h = it->second.h;
     return true;
   }
 
@@ -943,7 +963,11 @@ class GlBackend final : public Backend {
   FrameStats stats_, last_;
 };
 
-GlBackend* current_gl() { return dynamic_cast<GlBackend*>(&backend()); }
+GlBackend* current_gl() {
+  Backend* b = &backend();
+  if (FrameReuse* r = frame_reuse()) b = &r->inner();
+  return dynamic_cast<GlBackend*>(b);
+}
 
 struct Offscreen {
   SDL_Window* window = nullptr;
@@ -966,18 +990,30 @@ void set_gl_attributes() {
 }  // namespace
 
 std::unique_ptr<Backend> make_gl_backend(SDL_Window* window, std::string& error) {
+#ifdef M_MMAP_THRESHOLD
+  // A software renderer keeps textures in the process's memory. The C library would
+  // raise its threshold for mapping large blocks each time one is freed, and then keep
+  // the memory of textures let go; fixed at 4 MB, a freed texture goes back to the system.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
   auto b = std::make_unique<GlBackend>(window);
   if (!b->init(error)) return nullptr;
   return b;
 }
 
-void gl_present(int w, int h) {
-  if (GlBackend* g = current_gl()) g->present(w, h);
+bool gl_present(int w, int h) {
+  GlBackend* g = current_gl();
+  if (!g) return false;
+  if (FrameReuse* r = frame_reuse())
+    if (!r->commit(w, h)) return false;
+  g->present(w, h);
+  return true;
 }
 
 bool gl_running() { return current_gl() != nullptr; }
 
 void gl_allow_direct_canvas(bool allow) {
+  if (FrameReuse* r = frame_reuse()) r->hand_on();
   if (GlBackend* g = current_gl()) g->allow_direct(allow);
 }
 

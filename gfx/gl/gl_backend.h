@@ -16,8 +16,10 @@ namespace mv::gfx {
 std::unique_ptr<Backend> make_gl_backend(SDL_Window* window, std::string& error);
 
 /// Shows the canvas letterboxed in the current context's default framebuffer of w x h
-/// pixels (black bars), flipped the right way up.
-void gl_present(int w, int h);
+/// pixels (black bars), flipped the right way up. With frame reuse on (gfx/frame_reuse.h)
+/// a frame that repeats the picture on screen is neither drawn nor shown: false then, and
+/// the caller does not swap buffers.
+bool gl_present(int w, int h);
 
 /// Starts OpenGL without a display: a hidden off-screen window with a 3.3 core context,
 /// and installs the GL backend. False with a message when it cannot.

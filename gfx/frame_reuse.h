@@ -1,0 +1,105 @@
+#pragma once
+// Frame reuse: a backend that stands in front of the real one, keeps everything drawn
+// between two presents as a list of commands, and hands the list on only when it differs
+// from the last list handed on (or the window needs painting again). A board that waits
+// for a click then costs its step and draw handlers, not a rasterised and presented frame.
+// docs/graphics.md ("Frame reuse") says what counts as a change.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "gfx/backend.h"
+#include "gfx/draw.h"
+
+namespace mv::gfx {
+
+class FrameReuse final : public Backend {
+ public:
+  explicit FrameReuse(std::unique_ptr<Backend> inner);
+  ~FrameReuse() override;
+
+  /// Hands on what is still held (the reuser is about to be taken away).
+  std::unique_ptr<Backend> release();
+  Backend& inner() { return *inner_; }
+
+  /// At the end of a frame, before presenting into a w x h window: true when the frame was
+  /// handed on and must be presented, false when it repeats the picture on screen.
+  bool commit(int w, int h);
+  /// The window lost its picture (exposed, resized, full screen toggled, focus regained):
+  /// the next frame is handed on whatever it holds.
+  void request_repaint() { repaint_ = true; }
+  /// Hands on what was recorded and not yet handed on, for a caller about to use the real
+  /// backend directly; the frame will then be handed on whole.
+  void hand_on();
+
+  struct Counts {
+    long frames = 0;  // frames committed
+    long reused = 0;  // of them, not handed on
+  };
+  Counts counts() const { return counts_; }
+
+  bool active() const override { return inner_->active(); }
+  int texture_create(int w, int h, const uint8_t* rgba, bool target) override;
+  int coverage_create(int w, int h) override;
+  int texture_create_blank(int w, int h) override;
+  void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) override;
+  void texture_delete(int tex) override;
+  bool texture_read(int tex, int x, int y, int w, int h, uint8_t* out) override;
+  bool texture_size(int tex, int& w, int& h) const override { return inner_->texture_size(tex, w, h); }
+  void texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) override;
+  void set_view(const View& v) override;
+  void set_blend(int mode) override;
+  void set_colour_mask(bool r, bool g, bool b, bool a) override;
+  void set_texrepeat(bool repeat) override;
+  void set_shader(int program) override;
+  Vertex* triangles(int tex, size_t n) override;
+  void clear(uint32_t rgba) override;
+  void flush() override;
+  int program_create(const std::string& vs, const std::string& fs, std::string& log) override;
+  int uniform_location(int program, const std::string& name) override {
+    return inner_->uniform_location(program, name);
+  }
+  int sampler_unit(int program, const std::string& name) override { return inner_->sampler_unit(program, name); }
+  void uniform_f(int location, int n, const float* v) override;
+  void sampler_texture(int slot, int tex) override;
+  void begin_frame() override;
+  void end_frame() override;
+  FrameStats stats() const override { return inner_->stats(); }
+
+ private:
+  void put(uint32_t w) { cur_.push_back(w); }
+  void put_double(double d);
+  void put_view(const View& v);  // 13 words
+  void replay(size_t from);
+  void start_list();
+  // Who reads and writes what, for whether the list leaves the same picture when carried
+  // out again on its own result.
+  void read(int tex);
+  void write(int tex, bool whole);
+
+  std::unique_ptr<Backend> inner_;
+  std::vector<uint32_t> cur_, ref_;  // this frame's commands, the last handed on
+  size_t handed_ = 0;                // of cur_, the words already handed on
+  bool forced_ = false, repaint_ = true, ref_usable_ = false;
+  bool unflushed_ = false;  // triangles recorded since the last flush
+  int win_w_ = -1, win_h_ = -1;
+  // The state that lasts from one frame into the next, as the commands left it.
+  View view_;
+  int blend_ = bm_normal, mask_ = 15, shader_ = 0;
+  bool repeat_ = false;
+  std::vector<int> stages_ = std::vector<int>(16, 0);
+  std::map<std::pair<int, int>, std::vector<float>> uniforms_;  // (shader, location) -> values
+  // Per texture this frame: bits of kRead (before it was made whole), kWritten, kWhole
+  // (overwritten entirely before anything else), kPartial (drawn on before that).
+  std::map<int, unsigned> touched_;
+  Counts counts_;
+};
+
+/// The reuser in front of the active backend, or nullptr when frames are not reused.
+FrameReuse* frame_reuse();
+/// Puts a reuser in front of the active backend, or takes it away, keeping every texture.
+void set_frame_reuse(bool on);
+
+}  // namespace mv::gfx
