@@ -79,6 +79,11 @@ TEST_F(CoastGlTest, PlotGroundBandAndSlopeShowTheSeaState) {
   // The wet band's top and the deep band's top, above the sea line.
   EXPECT_TRUE(near_rgb(at(ps[2]->x + 172, ps[2]->y - 74), {0, 160, 0}, 4));
   EXPECT_TRUE(near_rgb(at(ps[3]->x + 172, ps[3]->y - 74), {255, 184, 48}, 4));
+  // The grass's edge stands on each band's top in the band's own colour: its solid lip
+  // just above the band shows the dry, wet and deep states too.
+  EXPECT_TRUE(near_rgb(at(cx1, ground - 77), {0, 128, 0}, 6));
+  EXPECT_TRUE(near_rgb(at(ps[2]->x + 172, ps[2]->y - 77), {0, 160, 0}, 6));
+  EXPECT_TRUE(near_rgb(at(ps[3]->x + 172, ps[3]->y - 77), {255, 184, 48}, 6));
   // Under the sea line the half-transparent aqua lies over the ground, {96, 192, 128},
   // and the sea's depth over that: 70 px under the line of a sea that reaches 250 px
   // deeper, 15 % of its deep blue.
