@@ -367,10 +367,11 @@ def ground():
         body.append(f'<path d="{band_path(top, bottom)}" fill="{fill}" opacity="{op}"/>')
         y += th + 26 + k * 6
         k += 1
-    # roots under the grass
+    # roots under the grass, short enough to end above the capacity label (y + 50, that
+    # is 25 px down this picture), which must read in black over the ground
     for _ in range(9):
         x = rnd.uniform(12, W - 12)
-        l = rnd.uniform(16, 34)
+        l = rnd.uniform(10, 22)
         body.append(f'<path d="M{f(x)} 0q{f(rnd.uniform(-8, 8))} {f(l / 2)} {f(rnd.uniform(-6, 6))} {f(l)}" '
                     f'stroke="#3b2408" stroke-width="2.5" fill="none" stroke-linecap="round" opacity="0.3"/>')
     # stones, more and larger deeper down
