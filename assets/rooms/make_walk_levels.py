@@ -15,6 +15,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 # Object indices.
 CHECKPOINT, WATER, VITA, PLAYER, CADE, SOLID, ITEM = 4, 9, 12, 15, 18, 20, 29
 SPR_EARTH = 156
+SPR_DECOR, SPR_SKY = 157, 158  # decor frames: 0 bush, 1 flowers, 2 rock, 3 young tree, 4 reeds, 5 cloud, 6 stars
+SKY_BAND = 2500                # the sky turns through one band of spr_walk_sky every 2500 px
+SKY_BANDS = 6
 ROOM_W, ROOM_H = 2048, 1152
 TILE = 64
 GROUND_Y = 1000      # the start ground's top edge
@@ -30,7 +33,7 @@ ITEMS = ["item_electric_motor", "item_cow", "item_airplane", "item_cartoon_packa
 PATTERNS = [((256, 576), (1216, 1536)), ((512, 832), (1472, 1792))]
 
 
-def layers(instances, earth):
+def layers(instances, earth, backdrop=()):
     return [
         {"name": "tasti_quiz", "depth": -400, "kind": "instances", "instances": []},
         {"name": "oltre_sopra", "depth": -300, "kind": "instances", "instances": []},
@@ -38,7 +41,7 @@ def layers(instances, earth):
         # Terrain blocks and falling platforms draw at depth 450: the level's art lies
         # behind them, the sky behind everything.
         {"name": "Assets", "depth": 500, "kind": "assets", "sprites": earth},
-        {"name": "roads", "depth": 600, "kind": "assets", "sprites": []},
+        {"name": "roads", "depth": 600, "kind": "assets", "sprites": list(backdrop)},
         {"name": "Background", "depth": 1000, "kind": "background", "sprite": -1, "colour": SKY},
     ]
 
@@ -48,6 +51,7 @@ class Level:
         self.coded = []   # instances with creation code, in the order their rows name them
         self.plain = []   # the rest
         self.earth = []
+        self.backdrop = []  # the "roads" layer: the sky's bands, clouds and stars
 
     def put(self, obj, x, y, code=None, xscale=None, yscale=None):
         inst = {"object": obj, "x": x, "y": y}
@@ -79,7 +83,8 @@ class Level:
         room.update({"views_enabled": True,
                      "views": [{"visible": True, "x": 0, "y": 0, "w": ROOM_W, "h": ROOM_H,
                                 "port_x": 0, "port_y": 0, "port_w": ROOM_W, "port_h": ROOM_H}],
-                     "layers": layers(self.plain[:2] + self.coded + self.plain[2:], self.earth)})
+                     "layers": layers(self.plain[:2] + self.coded + self.plain[2:], self.earth,
+                                      self.backdrop)})
         return room
 
 
@@ -87,11 +92,73 @@ def row_top(k):
     return GROUND_Y - ROW * k
 
 
-def climb(lv, rows, items, flags, lives, falling, columns):
-    """The climb's rows 1 to `rows`; the dicts map a row to what stands in it."""
+# The played level's variety: how many tiles each row's platforms reach beyond the
+# pattern on their outer side (away from the platforms they overlap, so every overlap and
+# every jump stays as it is).
+WIDEN_LEFT = [0, 1, 2, 1, 0, 2, 1]
+WIDEN_RIGHT = [1, 0, 2, 0, 1, 2]
+
+
+def widened(k, vary):
+    """Row k's platforms; with `vary`, each reaches further on its outer side."""
+    (lx0, lx1), (rx0, rx1) = PATTERNS[k % 2]
+    if not vary:
+        return (lx0, lx1), (rx0, rx1)
+    el, er = WIDEN_LEFT[k % len(WIDEN_LEFT)] * TILE, WIDEN_RIGHT[k % len(WIDEN_RIGHT)] * TILE
+    if k % 2 == 0:  # the left platform's outer end is its left one, the right's its left one
+        return (lx0 - el, lx1), (rx0 - er, rx1)
+    return (lx0, lx1 + el), (rx0, rx1 + er)
+
+
+def decorate(lv, k, left, right, falling, columns, flags):
+    """Plants, rocks and young trees on the platforms, behind the blocks (the grass hides
+    their feet); on the figure's own platforms only low flowers and reeds, at the outer
+    end, so that nothing looks like an obstacle."""
+    y = row_top(k)
+    (lx0, lx1), (rx0, rx1) = left, right
+    outer_l = lx0 + 40 if k % 2 == 0 else lx1 - 40
+    if k not in flags and k % 3 != 0:
+        lv.earth.append({"sprite": SPR_DECOR, "x": outer_l, "y": y, "xscale": 0.6, "yscale": 0.6,
+                         "image_index": 1 if k % 2 else 4})
+    if k in falling:
+        return
+    frames = [0, 3, 2, 0, 1, 3, 4]
+    spots = [rx0 + 70, rx1 - 90] if k not in columns else [rx0 + 40]
+    for n, x in enumerate(spots[: 1 + (k % 2)]):
+        frame = frames[(k + 3 * n) % len(frames)]
+        scale = 0.9 if frame in (0, 3) else 0.7
+        lv.earth.append({"sprite": SPR_DECOR, "x": x, "y": y, "xscale": scale, "yscale": scale,
+                         "image_index": frame})
+
+
+def sky(lv, rows):
+    """The sky's bands up the climb, each stretched across the room from the one below,
+    and clouds in the day bands, stars in the night ones."""
+    import random
+    rnd = random.Random(4)
+    foot = GROUND_Y - 300
+    for b in range(SKY_BANDS):
+        top = foot - SKY_BAND if b < SKY_BANDS - 1 else row_top(rows + 6)
+        lv.backdrop.append({"sprite": SPR_SKY, "x": 0, "y": top, "xscale": ROOM_W / 64,
+                            "yscale": (foot - top) / 512, "image_index": b})
+        foot = top
+    for y in range(GROUND_Y - 400, row_top(rows + 4), -420):
+        band = (GROUND_Y - 300 - y) / SKY_BAND
+        frame = 5 if band < 3.6 else 6
+        lv.backdrop.append({"sprite": SPR_DECOR, "x": rnd.uniform(120, ROOM_W - 120), "y": y,
+                            "xscale": rnd.uniform(0.9, 1.6) if frame == 5 else 1,
+                            "yscale": rnd.uniform(0.7, 1.1) if frame == 5 else 1,
+                            "alpha": 0.8 if frame == 5 else 0.9, "image_index": frame})
+
+
+def climb(lv, rows, items, flags, lives, falling, columns, vary=False):
+    """The climb's rows 1 to `rows`; the dicts map a row to what stands in it. `vary`
+    widens the platforms outward, adds decoration and turns the sky."""
+    if vary:
+        sky(lv, rows)
     for k in range(1, rows + 1):
         y = row_top(k)
-        (lx0, lx1), (rx0, rx1) = PATTERNS[k % 2]
+        (lx0, lx1), (rx0, rx1) = widened(k, vary)
         if k in falling:  # the right platform is a line of falling tiles
             lv.block(lx0, lx1, y)
             for x in range(rx0, rx1, TILE):
@@ -102,6 +169,8 @@ def climb(lv, rows, items, flags, lives, falling, columns):
         if k in columns:  # a column on the right platform: at its end, or in its middle
             cx = rx1 - TILE if columns[k] == "end" else rx0 + 2 * TILE
             lv.block(cx, cx + TILE, y - 2 * TILE, tiles_high=2)
+        if vary:
+            decorate(lv, k, (lx0, lx1), (rx0, rx1), falling, columns, flags)
         mid_l = (lx0 + lx1) // 2
         if k in items:
             lv.put(ITEM, mid_l, y - 70, items[k])
@@ -144,14 +213,14 @@ start(lv)
 # second checkpoint), one undrawn block, the fourteen items, five more undrawn blocks;
 # the undrawn blocks are the walls at the room's sides, which keep the figure in sight.
 walls = walls_for(ROWS, "walk_no_grass", 3)
-lv.put(VITA, sum(PATTERNS[22 % 2][0]) // 2 + 100, row_top(22) - 60, "walk_hidden")
+lv.put(VITA, sum(widened(22, True)[0]) // 2 + 100, row_top(22) - 60, "walk_hidden")
 x, top, bottom, code = walls[0]
 lv.put(SOLID, x, top, code, xscale=1, yscale=(bottom - top) / TILE)
 climb(lv, ROWS, {3 + 3 * n: key for n, key in enumerate(ITEMS)},
       flags={8, 17, 26, 35, 44, 53, 62, 71, 80, 89}, lives={13, 31, 49, 67},
       falling={5: None, 14: None, 25: None, 36: None, 47: None, 58: None, 70: None, 90: None},
       columns={6: "middle", 10: "end", 20: "middle", 28: "end", 40: "middle", 52: "end",
-               64: "middle", 76: "end", 88: "middle"})
+               64: "middle", 76: "end", 88: "middle"}, vary=True)
 for x, top, bottom, code in walls[1:]:
     lv.put(SOLID, x, top, code, xscale=1, yscale=(bottom - top) / TILE)
 write(lv.build(4, "platform_room", "platform_room"), "platform_room.json")

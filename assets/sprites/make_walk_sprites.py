@@ -168,6 +168,54 @@ svg_name = svg("156_walk_earth.svg", 64, 64,
                "Earth: the body of a terrain block, laid on the level's \"Assets\" layer under each drawn block.")
 entry(156, "spr_walk_earth", 64, 64, 0, 0, [svg_name], bbox=[0, 0, 63, 63])
 
+# ---- 157: decoration of the level, standing on a platform's top (origin at the foot);
+# laid on the "Assets" layer behind the blocks, so the grass hides the foot ----
+DECOR = [
+    ("a round bush",
+     '  <circle cx="56" cy="128" r="34" fill="#386641"/><circle cx="104" cy="124" r="38" fill="#386641"/>\n'
+     '  <circle cx="80" cy="104" r="40" fill="#6a994e"/><circle cx="62" cy="96" r="18" fill="#a7c957"/>\n'),
+    ("flowers",
+     "".join(f'  <path d="M{x} 160V{y}" stroke="#3f8f35" stroke-width="5"/>'
+             f'<circle cx="{x}" cy="{y}" r="11" fill="{c}"/><circle cx="{x}" cy="{y}" r="4" fill="#ffd166"/>\n'
+             for x, y, c in ((40, 112, "#e76f51"), (70, 96, "#ffffff"), (98, 118, "#f4a261"),
+                             (124, 100, "#e76f51")))),
+    ("a rock",
+     '  <path d="M20 160Q24 104 72 96Q128 92 142 160Z" fill="#8a8477"/>\n'
+     '  <path d="M44 130Q60 106 88 106" stroke="#b5ae9e" stroke-width="8" fill="none" stroke-linecap="round"/>\n'),
+    ("a young tree",
+     '  <path d="M74 160l3-70h6l3 70z" fill="#8c5a3a"/>\n'
+     '  <circle cx="80" cy="62" r="46" fill="#386641"/><circle cx="74" cy="54" r="34" fill="#6a994e"/>\n'
+     '  <circle cx="62" cy="40" r="14" fill="#a7c957"/>\n'),
+    ("reeds",
+     "".join(f'  <path d="M{x} 160Q{x + d} {120} {x + 2 * d} {h}" stroke="#6a994e" stroke-width="5" fill="none" stroke-linecap="round"/>\n'
+             for x, d, h in ((50, -6, 70), (66, 4, 56), (84, -3, 80), (100, 7, 64), (114, -5, 90)))),
+    ("a cloud",
+     '  <rect x="14" y="96" width="132" height="40" rx="20" fill="#ffffff"/>\n'
+     '  <circle cx="58" cy="96" r="30" fill="#ffffff"/><circle cx="98" cy="88" r="36" fill="#ffffff"/>\n'),
+    ("stars",
+     "".join(f'  <path d="M{x} {y - r}L{x + r * 0.3} {y - r * 0.3}L{x + r} {y}L{x + r * 0.3} {y + r * 0.3}L{x} {y + r}'
+             f'L{x - r * 0.3} {y + r * 0.3}L{x - r} {y}L{x - r * 0.3} {y - r * 0.3}Z" fill="#fff7d6"/>\n'
+             for x, y, r in ((30, 40, 10), (110, 24, 7), (80, 90, 12), (136, 120, 8), (24, 136, 6)))),
+]
+decor = []
+for k, (what, body) in enumerate(DECOR):
+    decor.append(svg(f"157_walk_decor_{k}.svg", 160, 160, body,
+                     f"Level decoration, frame {k}: {what}; standing on the bottom edge's middle."))
+entry(157, "spr_walk_decor", 160, 160, 80, 160, decor)
+
+# ---- 158: the sky as the climb goes on: frame k fades from sky k (foot) to sky k + 1
+# (top); bands of it laid one over the other on the "roads" layer make the sky turn from
+# day to evening to night as the figure climbs ----
+WALK_SKIES = ["#bfe6ff", "#a6d8f7", "#f6dcae", "#f4b0a0", "#9a86d4", "#4b4f9c", "#4b4f9c"]
+skies = []
+for k in range(len(WALK_SKIES) - 1):
+    skies.append(svg(f"158_walk_sky_{k}.svg", 64, 512,
+                     f'  <defs><linearGradient id="g" x1="0" y1="1" x2="0" y2="0">'
+                     f'<stop offset="0" stop-color="{WALK_SKIES[k]}"/><stop offset="1" stop-color="{WALK_SKIES[k + 1]}"/>'
+                     f'</linearGradient></defs>\n  <rect width="64" height="512" fill="url(#g)"/>\n',
+                     f"The walk's sky, band {k}: from {WALK_SKIES[k]} at the foot to {WALK_SKIES[k + 1]} at the top; stretched across the room."))
+entry(158, "spr_walk_sky", 64, 512, 0, 0, skies)
+
 # ---- 64, 92, 111: the walk figure, 400 x 1000 with the feet at the origin; drawn at
 # 0.15 x 0.12, so 60 x 120 like its collision box ----
 SKIN = "#f0c39a"

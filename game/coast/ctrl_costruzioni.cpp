@@ -1,5 +1,7 @@
 #include "game/coast/ctrl_costruzioni.h"
 
+#include <cmath>
+
 #include "audio/audio.h"
 #include "engine/assets.h"
 #include "engine/maths.h"
@@ -255,11 +257,26 @@ void CtrlCostruzioni::on_draw_end() {
   draw_rectangle(0, room_height() - water_level, room_width(), room_height() + 1000, false);
   draw_set_colour(c_black);
   draw_set_alpha(1);
+  draw_sea_surface();
 
   // Trees slow the sea: 50 trees halve its rise.
   water_level += 0.01 / (alberi / 50 + 1);
   // The step has counted the year clock down; while paused this gives the step back.
   if (num_eq(g.pausa, 1)) alarm[0] += 1;
+}
+
+void CtrlCostruzioni::draw_sea_surface() {
+  // Over the flat sea, inside the view: a depth that darkens towards the room's foot and a
+  // crest along the sea line that drifts one pixel every two steps.
+  const int cam = view_camera(0);
+  const double vx = camera_get_view_x(cam), vw = camera_get_view_width(cam);
+  const double line = room_height() - water_level;
+  const double depth = room_height() + 200 - line;
+  if (depth > 0)
+    draw_sprite_ext(spr_sea_depth, 0, vx, line, vw / 64, depth / 512, 0, c_white, 1);
+  const double drift = std::fmod(static_cast<double>(mv::Engine::get().steps()) / 2, 512);
+  for (double cx = std::floor(vx / 512) * 512 - drift; cx < vx + vw; cx += 512)
+    draw_sprite(spr_sea_crest, 0, cx, line);
 }
 
 void CtrlCostruzioni::on_room_end() {

@@ -14,6 +14,9 @@ namespace game {
 
 /// The coast's backdrop, drawn behind everything at (view x, -1000).
 inline constexpr int spr_coast_backdrop = 73;
+/// The sea's moving crest along its line and its depth below it.
+inline constexpr int spr_sea_crest = 259;
+inline constexpr int spr_sea_depth = 260;
 /// Sound of the coast game: its music, looped until the end fade.
 inline constexpr int snd_coast_music = 38;
 /// Number of plots of the coast; steps of one year.
@@ -65,6 +68,7 @@ class CtrlCostruzioni : public mv::Instance {
   void draw_year_bar();
   void draw_card(int& surf, const std::string& amount, const char* label);
   void draw_notice(double cx, double text_x, double icon_x, double count);
+  void draw_sea_surface();
 };
 
 }  // namespace game

@@ -429,6 +429,10 @@ void Terreno::on_draw() {
     draw_triangle_colour(x + 20, y + 26, x - 1, y + 26, x - 1, n->y + 25, image_blend,
                          image_blend, image_blend, false);
   }
+  // Texture over the flat ground: translucent strata under the band, and the grass's
+  // edge standing on the band's top in the band's own colour, so the sea state still shows.
+  draw_sprite_ext(spr_plot_strata, 0, x, y + 25, 1, 1, 0, c_white, 1);
+  draw_sprite_ext(spr_plot_grass, 0, x, y - 75, 1, 1, 0, color, 1);
   draw_set_halign(fa_center);
   draw_set_colour(c_black);
   if (num_eq(hover, 1)) draw_text_transformed(cx, y + 50, mv::string(max_peso) + "t (Max)", 1, 1, 0);

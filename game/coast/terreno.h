@@ -20,6 +20,9 @@ inline constexpr int spr_terreno = 239;
 /// The alert sign over an illegal or unusable building, and the notice icon.
 inline constexpr int spr_alert = 9;
 inline constexpr int spr_notice = 142;
+/// Art laid over the ground: strata over the column, the grass's edge over the band.
+inline constexpr int spr_plot_strata = 257;
+inline constexpr int spr_plot_grass = 258;
 
 inline constexpr std::string_view kLibero = "libero", kProgetto = "progetto",
                                   kCostruita = "costruita", kAbusiva = "abusiva",

@@ -76,12 +76,20 @@ TEST_F(CoastGlTest, PlotGroundBandAndSlopeShowTheSeaState) {
   EXPECT_TRUE(near_rgb(at(cx1, ground - 74), {0, 128, 0}, 4));
   EXPECT_TRUE(near_rgb(at(cx1, ground + 24), {0, 160, 0}, 4));
   EXPECT_TRUE(near_rgb(at(cx1, ground + 30), {192, 128, 0}, 4));
-  EXPECT_TRUE(near_rgb(at(cx1, ground + 250), {175, 117, 0}, 4));
+  // 220 px down, between two of the strata laid over the column.
+  EXPECT_TRUE(near_rgb(at(cx1, ground + 220), {177, 118, 0}, 4));
   // The wet band's top and the deep band's top, above the sea line.
   EXPECT_TRUE(near_rgb(at(ps[2]->x + 172, ps[2]->y - 74), {0, 160, 0}, 4));
   EXPECT_TRUE(near_rgb(at(ps[3]->x + 172, ps[3]->y - 74), {255, 184, 48}, 4));
-  // Under the sea line the half-transparent aqua lies over the ground.
-  EXPECT_TRUE(near_rgb(at(ps[3]->x + 172, ps[3]->y + 30), {96, 192, 128}, 6));
+  // The grass's edge stands on each band's top in the band's own colour: its solid lip
+  // just above the band shows the dry, wet and deep states too.
+  EXPECT_TRUE(near_rgb(at(cx1, ground - 77), {0, 128, 0}, 6));
+  EXPECT_TRUE(near_rgb(at(ps[2]->x + 172, ps[2]->y - 77), {0, 160, 0}, 6));
+  EXPECT_TRUE(near_rgb(at(ps[3]->x + 172, ps[3]->y - 77), {255, 184, 48}, 6));
+  // Under the sea line the half-transparent aqua lies over the ground, {96, 192, 128},
+  // and the sea's depth over that: 70 px under the line of a sea that reaches 250 px
+  // deeper, 15 % of its deep blue.
+  EXPECT_TRUE(near_rgb(at(ps[3]->x + 172, ps[3]->y + 30), {85, 174, 129}, 6));
   // Plot 4's band bends up to plot 5's over its last 20 px, in its band's colour.
   const double right = ps[4]->x + 344;
   EXPECT_TRUE(near_rgb(at(right - 2, ground + 60 - 75 - 50), {0, 128, 0}, 6));

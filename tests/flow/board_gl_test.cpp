@@ -152,6 +152,30 @@ TEST_F(BoardGlTest, EachLevelLabelIsCentredOverItsOwnColumn) {
   EXPECT_NEAR((left + right) / 2.0, 1694.1, 3);
 }
 
+// The columns step down to the left by 62.5 px while each label floats 90 px above its
+// column's top step, level with the row above; the column's art has to reach up under
+// the label so that it reads with its own player. Just below each label's lowest dark
+// pixel the column shows, not the panel's grey.
+TEST_F(BoardGlTest, EachLevelLabelStandsOnItsOwnColumn) {
+  Ctrl& c = board_shown();
+  const double levels[] = {2, 1, 7, 20};
+  for (int p = 1; p <= 4; ++p) c.livello_mare_giocatore[p] = levels[p - 1];
+  mv::surface_free(c.surf);
+  step();
+  for (int p = 1; p <= 4; ++p) {
+    const double u = (p - 1) * 62.5;
+    const double x = 1636 + (265 - u) * 0.75;
+    const double top = (320 + u - levels[p - 1] * 2 - 90) * 0.75;
+    int bottom = -1;
+    for (int y = static_cast<int>(top); y < top + 30; ++y)
+      for (int dx = -12; dx <= 12; ++dx)
+        if (canvas(static_cast<int>(x) + dx, y)[0] < 90) bottom = std::max(bottom, y);
+    ASSERT_GE(bottom, 0) << "no label for player " << p;
+    const Px under = canvas(static_cast<int>(x) + 2, bottom + 5);
+    EXPECT_FALSE(grey(under, 8)) << "player " << p << ": " << under[0] << "," << under[1] << "," << under[2];
+  }
+}
+
 // The board's soft shadows are pictures composed once: again when the year changes (the
 // year bar is drawn anew), when the current player changes (the place panel), and when
 // the renderer restarted and every surface was lost, after which the screen shows the
