@@ -50,6 +50,7 @@ TEST_F(Ini, ReadsGoodAndBrokenFiles) {
       {"empty value", "[a]\nk=\"\"\n", "a", "k", 7},
       {"a comment", "[a]\n;k=1\n", "a", "k", 7},
       {"a repeated key: the later wins", "[a]\nk=1\nk=2\n", "a", "k", 2},
+      {"a repeated header goes on with its section", "[a]\nk=1\n[b]\nk=5\n[a]\nk=2\n", "a", "k", 2},
       {"binary garbage", std::string("\x00\xff[a]\x01\n=\n==\n]\n[", 16), "a", "k", 7},
       {"an empty file", "", "a", "k", 7},
   };
