@@ -29,11 +29,18 @@ T get_or(const json& j, const char* key, T def) {
   return it->get<T>();
 }
 
+// The entry of an asset table at the index an entry names: a whole number from 0 to
+// 100000 that no earlier entry of the table took. The index is reported as written.
 template <class Vec>
-auto& slot(Vec& v, int index, const std::string& where) {
-  if (index < 0 || index > 100000) throw DataFileError(where + ": bad index " + std::to_string(index));
-  if (static_cast<size_t>(index) >= v.size()) v.resize(index + 1);
-  return v[index];
+auto& slot(Vec& v, const json& entry, const char* table, const std::string& where) {
+  const json& index = entry.at("index");
+  if (!index.is_number_integer() || index.get<long long>() < 0 || index.get<long long>() > 100000)
+    throw DataFileError(where + ": " + table + ": bad index " + index.dump());
+  size_t i = index.get<size_t>();
+  if (i >= v.size()) v.resize(i + 1);
+  if (v[i].present) throw DataFileError(where + ": " + table + ": index " + index.dump() + " is listed twice");
+  v[i].present = true;
+  return v[i];
 }
 
 RoomDef parse_room(const json& j, const std::string& where) {
@@ -132,10 +139,9 @@ void load_data_folder(const std::string& dir_in) {
   AssetTables t;
   t.data_dir = dir;
   try {
-    for (const json& s : g.value("sprites", json::array())) {
-      int i = s.at("index").get<int>();
-      SpriteAsset& a = slot(t.sprites, i, path);
-      a.present = true;
+    if (!g.contains("sprites")) throw DataFileError(path + ": no sprite table (\"sprites\")");
+    for (const json& s : g.at("sprites")) {
+      SpriteAsset& a = slot(t.sprites, s, "sprites", path);
       a.name = s.at("name").get<std::string>();
       a.width = s.at("width").get<int>();
       a.height = s.at("height").get<int>();
@@ -153,23 +159,20 @@ void load_data_folder(const std::string& dir_in) {
       a.speed = get_or(s, "speed", 1.0);
     }
     for (const json& s : g.value("sounds", json::array())) {
-      SoundAsset& a = slot(t.sounds, s.at("index").get<int>(), path);
-      a.present = true;
+      SoundAsset& a = slot(t.sounds, s, "sounds", path);
       a.name = s.at("name").get<std::string>();
       a.file = s.at("file").get<std::string>();
       a.stream = get_or(s, "stream", false);
       a.gain = get_or(s, "gain", 1.0);
     }
     for (const json& s : g.value("fonts", json::array())) {
-      FontAsset& a = slot(t.fonts, s.at("index").get<int>(), path);
-      a.present = true;
+      FontAsset& a = slot(t.fonts, s, "fonts", path);
       a.name = s.at("name").get<std::string>();
       a.file = s.at("file").get<std::string>();
       a.size = get_or(s, "size", 0.0);
     }
     for (const json& s : g.value("shaders", json::array())) {
-      ShaderAsset& a = slot(t.shaders, s.at("index").get<int>(), path);
-      a.present = true;
+      ShaderAsset& a = slot(t.shaders, s, "shaders", path);
       a.name = s.at("name").get<std::string>();
       a.vertex = s.at("vertex").get<std::string>();
       a.fragment = s.at("fragment").get<std::string>();

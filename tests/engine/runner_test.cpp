@@ -119,9 +119,26 @@ TEST_F(Runner, BadInputGivesAClearMessageAndAFailingStatus) {
        "rooms/second.json: cannot be opened"},
       {"room order names no room",
        [this](const fs::path& d) {
-         write(d / "game.json", R"({"rooms": ["rooms/first.json"], "room_order": [2, 9]})");
+         write(d / "game.json", R"({"sprites": [], "rooms": ["rooms/first.json"], "room_order": [2, 9]})");
        },
        "", "room_order names room 9"},
+      {"no sprite table",
+       [this](const fs::path& d) { write(d / "game.json", R"({"rooms": ["rooms/first.json"], "room_order": [2]})"); },
+       "", "game.json: no sprite table"},
+      {"sprite index listed twice",
+       [this](const fs::path& d) {
+         write(d / "game.json", R"({"sprites": [
+             {"index": 1, "name": "a", "width": 1, "height": 1, "frames": []},
+             {"index": 1, "name": "b", "width": 1, "height": 1, "frames": []}],
+             "rooms": ["rooms/first.json"], "room_order": [2]})");
+       },
+       "", "game.json: sprites: index 1 is listed twice"},
+      {"sprite index too large",
+       [this](const fs::path& d) {
+         write(d / "game.json", R"({"sprites": [{"index": 1000000000000, "name": "a", "width": 1, "height": 1,
+             "frames": []}], "rooms": ["rooms/first.json"], "room_order": [2]})");
+       },
+       "", "game.json: sprites: bad index 1000000000000"},
       {"unknown object index",
        [this](const fs::path& d) {
          write(d / "rooms/second.json",
