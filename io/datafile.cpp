@@ -1,6 +1,8 @@
 #include "io/datafile.h"
 
 #include <fstream>
+#include <limits>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
@@ -22,11 +24,43 @@ json read_json(const std::string& path) {
   }
 }
 
+// A number that is out of range for what it counts.
+struct BadNumber : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A number as an int: a fraction is cut to its whole part, and a number an int cannot
+// hold is refused (the library's own conversion would take it unchecked).
+int whole(const json& v) {
+  constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  if (v.is_number_unsigned()) {
+    if (v.get<uint64_t>() <= static_cast<uint64_t>(hi)) return static_cast<int>(v.get<uint64_t>());
+  } else if (v.is_number_integer()) {
+    int64_t n = v.get<int64_t>();
+    if (n >= lo && n <= hi) return static_cast<int>(n);
+  } else if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (d >= lo && d <= hi) return static_cast<int>(d);
+  } else {
+    return v.get<int>();  // not a number: the library's type error names what it is
+  }
+  throw BadNumber("number out of range: " + v.dump());
+}
+
 template <class T>
 T get_or(const json& j, const char* key, T def) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return def;
-  return it->get<T>();
+  if constexpr (std::is_same_v<T, int>) {
+    return whole(*it);
+  } else if constexpr (std::is_same_v<T, std::vector<int>>) {
+    if (!it->is_array()) return it->get<T>();
+    T out;
+    for (const json& e : *it) out.push_back(whole(e));
+    return out;
+  } else {
+    return it->get<T>();
+  }
 }
 
 // The entry of an asset table at the index an entry names: a whole number from 0 to
@@ -45,7 +79,7 @@ auto& slot(Vec& v, const json& entry, const char* table, const std::string& wher
 
 RoomDef parse_room(const json& j, const std::string& where) {
   RoomDef r;
-  r.index = j.at("index").get<int>();
+  r.index = whole(j.at("index"));
   r.name = j.at("name").get<std::string>();
   r.width = get_or(j, "width", 2048.0);
   r.height = get_or(j, "height", 1152.0);
@@ -94,7 +128,7 @@ RoomDef parse_room(const json& j, const std::string& where) {
       if (auto ii = l.find("instances"); ii != l.end()) {
         for (const json& p : *ii) {
           PlacedInstance pi;
-          pi.object = p.at("object").get<int>();
+          pi.object = whole(p.at("object"));
           pi.x = get_or(p, "x", 0.0);
           pi.y = get_or(p, "y", 0.0);
           pi.xscale = get_or(p, "xscale", 1.0);
@@ -111,7 +145,7 @@ RoomDef parse_room(const json& j, const std::string& where) {
       if (auto si = l.find("sprites"); si != l.end()) {
         for (const json& s : *si) {
           LayerDef::AssetSprite a;
-          a.sprite = s.at("sprite").get<int>();
+          a.sprite = whole(s.at("sprite"));
           a.x = get_or(s, "x", 0.0);
           a.y = get_or(s, "y", 0.0);
           a.xscale = get_or(s, "xscale", 1.0);
@@ -143,8 +177,9 @@ void load_data_folder(const std::string& dir_in) {
     for (const json& s : g.at("sprites")) {
       SpriteAsset& a = slot(t.sprites, s, "sprites", path);
       a.name = s.at("name").get<std::string>();
-      a.width = s.at("width").get<int>();
-      a.height = s.at("height").get<int>();
+      a.width = whole(s.at("width"));
+      a.height = whole(s.at("height"));
+      if (a.width < 0 || a.height < 0) throw DataFileError(path + ": sprite " + a.name + ": a size below zero");
       a.xorigin = get_or(s, "xorigin", 0);
       a.yorigin = get_or(s, "yorigin", 0);
       a.frames = s.at("frames").get<std::vector<std::string>>();
@@ -183,7 +218,7 @@ void load_data_folder(const std::string& dir_in) {
       json rj = read_json(dir + file);
       rooms.push_back(parse_room(rj, dir + file));
     }
-    std::vector<int> order = g.value("room_order", std::vector<int>{});
+    std::vector<int> order = get_or(g, "room_order", std::vector<int>{});
     for (int idx : order) {
       bool found = false;
       for (auto& r : rooms) found = found || r.index == idx;
@@ -192,6 +227,8 @@ void load_data_folder(const std::string& dir_in) {
     assets() = std::move(t);
     Engine::get().set_rooms(std::move(rooms), std::move(order));
   } catch (const json::exception& e) {
+    throw DataFileError(path + ": " + e.what());
+  } catch (const BadNumber& e) {
     throw DataFileError(path + ": " + e.what());
   }
 }

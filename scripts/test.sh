@@ -9,5 +9,7 @@ cmake --build "$build"
 # Drawing tests run on Mesa's software renderer through SDL's off-screen driver.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+# The sanitizer build, its tests and the random-input soak (MV_SKIP_SANITIZE=1 skips them).
+if [ -z "${MV_SKIP_SANITIZE:-}" ]; then bash scripts/sanitize.sh; fi
 # Landing checks skip the fuzzers (MV_SKIP_FUZZ=1); CI runs them.
 if [ -x scripts/fuzz.sh ] && [ -z "${MV_SKIP_FUZZ:-}" ]; then bash scripts/fuzz.sh; fi

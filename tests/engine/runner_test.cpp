@@ -139,6 +139,9 @@ TEST_F(Runner, BadInputGivesAClearMessageAndAFailingStatus) {
              "frames": []}], "rooms": ["rooms/first.json"], "room_order": [2]})");
        },
        "", "game.json: sprites: bad index 1000000000000"},
+      {"number out of range",
+       [this](const fs::path& d) { write(d / "rooms/first.json", R"({"index": 1e300, "name": "fixture_first"})"); },
+       "", "game.json: number out of range: 1e+300"},
       {"unknown object index",
        [this](const fs::path& d) {
          write(d / "rooms/second.json",
