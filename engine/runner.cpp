@@ -199,10 +199,13 @@ int button_from(const std::vector<std::string>& args) {
   if (args[0] == "middle") return mb_middle;
   return -1;
 }
+// A coordinate: all of the text a finite number (no nan, no inf, none that overflows).
 bool is_number(const std::string& s) {
-  char* end = nullptr;
-  std::strtod(s.c_str(), &end);
-  return !s.empty() && !*end;
+  std::string_view t = s;
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  double v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return !t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
 }
 }  // namespace
 
