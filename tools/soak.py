@@ -105,8 +105,9 @@ def write_script(path, seed, steps, pictures, buttons):
             y += rng.randint(-4, 4)
             lines.append(f"{step} {'gui_click' if gui else 'click'} {x} {y}")
         elif r < 0.55:
-            x = rng.choice([rng.uniform(-50, CANVAS_W + 50), rng.randint(0, CANVAS_W)])
-            y = rng.choice([rng.uniform(-50, CANVAS_H + 50), rng.randint(0, CANVAS_H)])
+            far = rng.choice([-1e15, -1e9, 1e9, 1e15]) if rng.random() < 0.03 else None
+            x = far or rng.choice([rng.uniform(-50, CANVAS_W + 50), rng.randint(0, CANVAS_W)])
+            y = far or rng.choice([rng.uniform(-50, CANVAS_H + 50), rng.randint(0, CANVAS_H)])
             lines.append(f"{step} {rng.choice(['click', 'gui_click', 'mouse', 'gui_mouse'])} {x:.6g} {y:.6g}")
         elif r < 0.62:
             button = rng.choice(["", " left", " right", " middle"])
