@@ -90,6 +90,9 @@ def write_script(path, seed, steps, pictures, buttons):
     lines = [f"# soak script, seed {seed}"]
     held = {}
     step = 0
+    if rng.random() < 0.5:  # Ctrl held on its own for half a second skips the onboarding
+        lines += ["0 key_down ctrl", "40 key_up ctrl"]
+        step = 40
     while step < steps:
         step += rng.choice([1, 1, 2, 3, 5, 8, 13, 30, 60])
         if step >= steps:
