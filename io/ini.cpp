@@ -31,12 +31,23 @@ std::string one_line(std::string v) {
 }
 }  // namespace
 
+namespace {
+// Most sections hold a handful of keys: those are scanned; a larger one gets an index.
+constexpr size_t kScannedKeys = 8;
+}  // namespace
+
 const std::string* IniData::find(const std::string& section, const std::string& key) const {
   auto s = section_at_.find(section);
   if (s == section_at_.end()) return nullptr;
+  const auto& values = sections_[s->second].values;
+  if (values.size() <= kScannedKeys) {
+    for (const auto& [k, v] : values)
+      if (k == key) return &v;
+    return nullptr;
+  }
   const auto& keys = key_at_[s->second];
   auto k = keys.find(key);
-  return k == keys.end() ? nullptr : &sections_[s->second].values[k->second].second;
+  return k == keys.end() ? nullptr : &values[k->second].second;
 }
 
 bool IniData::has_section(const std::string& section) const { return section_at_.count(section) != 0; }
@@ -52,7 +63,19 @@ size_t IniData::section_slot(const std::string& name) {
 
 void IniData::put(size_t section, const std::string& key, std::string value) {
   auto& values = sections_[section].values;
-  auto [it, added] = key_at_[section].try_emplace(key, values.size());
+  auto& keys = key_at_[section];
+  if (values.size() <= kScannedKeys) {
+    for (auto& [k, v] : values)
+      if (k == key) {
+        v = std::move(value);
+        return;
+      }
+    values.emplace_back(key, std::move(value));
+    if (values.size() > kScannedKeys)  // from now on through the index
+      for (size_t i = 0; i < values.size(); ++i) keys.emplace(values[i].first, i);
+    return;
+  }
+  auto [it, added] = keys.try_emplace(key, values.size());
   if (added) values.emplace_back(key, std::move(value));
   else values[it->second].second = std::move(value);
 }
