@@ -1,14 +1,17 @@
 // The media paths that run every frame: the mixer rendering a device buffer with many
 // voices (decoded effects with fades and pitch, and a streamed track), and one video
-// frame decoded and converted to RGBA at the clips' size.
+// frame decoded and converted to RGBA at the clips' size; and reading a save file of
+// very many ini sections, which must stay linear in the file's size.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <filesystem>
 #include <vector>
 
 #include "audio/mixer.h"
 #include "audio/ogg_file.h"
+#include "io/ini.h"
 #include "video/webm_clip.h"
 
 namespace {
@@ -68,5 +71,21 @@ void BM_VideoFrame(benchmark::State& state) {
   state.counters["height"] = clip.height();
 }
 BENCHMARK(BM_VideoFrame);
+
+// A checkpoint-shaped file of N sections, read and then looked up key by key.
+void BM_IniReadManySections(benchmark::State& state) {
+  const int sections = static_cast<int>(state.range(0));
+  std::string text;
+  for (int i = 0; i < sections; ++i)
+    text += "[s" + std::to_string(i) + "]\r\ny=\"" + std::to_string(i) + ".000000\"\r\nyear=\"2051.000000\"\r\n";
+  for (auto _ : state) {
+    mv::IniData d = mv::ini_parse(text);
+    size_t found = 0;
+    for (int i = 0; i < sections; ++i) found += d.find("s" + std::to_string(i), "year") != nullptr;
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_IniReadManySections)->Arg(40000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

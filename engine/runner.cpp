@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -50,16 +51,24 @@ std::optional<RunOptions> parse_options(int argc, char** argv, std::string& erro
     }
     return argv[++i];
   };
-  auto number = [&](const char* s, const char* name, long& out) {
-    char* end = nullptr;
-    long v = std::strtol(s, &end, 10);
-    if (!*s || *end || v < 0) {
+  // All of the text must be a whole number from 0 to max: no sign, no spaces, no overflow.
+  auto number = [&](const char* s, const char* name, auto& out, auto max) {
+    std::string_view t = s;
+    decltype(max) v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    bool digits = !t.empty() && t[0] != '-' && end == t.data() + t.size();
+    if (!digits || (ec != std::errc() && ec != std::errc::result_out_of_range)) {
       error = std::string(name) + ": not a whole number: " + s;
+      return false;
+    }
+    if (ec == std::errc::result_out_of_range || v > max) {
+      error = std::string(name) + ": out of range (0 to " + std::to_string(max) + "): " + s;
       return false;
     }
     out = v;
     return true;
   };
+  constexpr long kLongMax = std::numeric_limits<long>::max();
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     const char* v = nullptr;
@@ -69,13 +78,13 @@ std::optional<RunOptions> parse_options(int argc, char** argv, std::string& erro
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--seed") {
       if (!(v = need(i, "--seed"))) return std::nullopt;
-      long n;
-      if (!number(v, "--seed", n)) return std::nullopt;
-      o.seed = static_cast<uint64_t>(n);
+      uint64_t n;
+      if (!number(v, "--seed", n, std::numeric_limits<uint64_t>::max())) return std::nullopt;
+      o.seed = n;
     } else if (a == "--steps") {
-      if (!(v = need(i, "--steps")) || !number(v, "--steps", o.steps)) return std::nullopt;
+      if (!(v = need(i, "--steps")) || !number(v, "--steps", o.steps, kLongMax)) return std::nullopt;
     } else if (a == "--room") {
-      if (!(v = need(i, "--room")) || !number(v, "--room", o.room)) return std::nullopt;
+      if (!(v = need(i, "--room")) || !number(v, "--room", o.room, long{std::numeric_limits<int>::max()})) return std::nullopt;
     } else if (a == "--script") {
       if (!(v = need(i, "--script"))) return std::nullopt;
       o.script = v;
@@ -97,8 +106,12 @@ std::optional<RunOptions> parse_options(int argc, char** argv, std::string& erro
       std::string s = v;
       size_t colon = s.find(':');
       long step;
-      if (colon == std::string::npos || !number(s.substr(0, colon).c_str(), "--screenshot", step)) {
+      if (colon == std::string::npos || !number(s.substr(0, colon).c_str(), "--screenshot", step, kLongMax)) {
         if (error.empty()) error = "--screenshot wants STEP:FILE.png";
+        return std::nullopt;
+      }
+      if (step == 0) {
+        error = "--screenshot: step 0 is never drawn (the first frame is step 1)";
         return std::nullopt;
       }
       o.screenshots.push_back({step, s.substr(colon + 1)});
@@ -107,6 +120,12 @@ std::optional<RunOptions> parse_options(int argc, char** argv, std::string& erro
       return std::nullopt;
     }
   }
+  for (const auto& shot : o.screenshots)
+    if (o.steps >= 0 && shot.step > o.steps) {
+      error = "--screenshot: step " + std::to_string(shot.step) + " comes after the last step (--steps " +
+              std::to_string(o.steps) + ")";
+      return std::nullopt;
+    }
   return o;
 }
 
@@ -182,10 +201,13 @@ int button_from(const std::vector<std::string>& args) {
   if (args[0] == "middle") return mb_middle;
   return -1;
 }
+// A coordinate: all of the text a finite number (no nan, no inf, none that overflows).
 bool is_number(const std::string& s) {
-  char* end = nullptr;
-  std::strtod(s.c_str(), &end);
-  return !s.empty() && !*end;
+  std::string_view t = s;
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  double v = 0;
+  auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  return !t.empty() && ec == std::errc() && end == t.data() + t.size() && std::isfinite(v);
 }
 }  // namespace
 
@@ -211,9 +233,14 @@ std::optional<std::vector<ScriptEvent>> parse_script(const std::string& text, st
     // "+N" counts from the previous line's step.
     const std::string& s = w[0];
     bool rel = !s.empty() && s[0] == '+';
-    char* end = nullptr;
-    long step = std::strtol(s.c_str() + (rel ? 1 : 0), &end, 10);
-    if (s.size() == (rel ? 1u : 0u) || *end || step < 0) return fail("a line starts with a step number, not '" + s + "'");
+    std::string_view digits = std::string_view(s).substr(rel ? 1 : 0);
+    long step = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), step);
+    if (digits.empty() || digits[0] == '-' || end != digits.data() + digits.size() ||
+        (ec != std::errc() && ec != std::errc::result_out_of_range))
+      return fail("a line starts with a step number, not '" + s + "'");
+    if (ec == std::errc::result_out_of_range || (rel && step > std::numeric_limits<long>::max() - last_step))
+      return fail("step number out of range: '" + s + "'");
     e.step = rel ? last_step + step : step;
     if (w.size() < 2) return fail("a command follows the step number");
     e.command = w[1];
@@ -386,6 +413,13 @@ std::string trace_line() {
 
 // ---- Running ----
 
+namespace {
+// An option value that only the data folder can refuse: reported as a bad option.
+struct BadOption : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+}  // namespace
+
 static std::string default_data_dir() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -442,7 +476,7 @@ int run(const RunOptions& opts) {
   load_data_folder(data);
   check_rooms();
   if (opts.room >= 0 && !Engine::get().room_def(static_cast<int>(opts.room)))
-    throw std::runtime_error("--room: the data folder has no room " + std::to_string(opts.room));
+    throw BadOption("--room: the data folder has no room " + std::to_string(opts.room));
   set_file_roots(data + "/", save_folder());
   if (!opts.headless) {
     audio_open_device();  // without one, sound runs silent on the step clock
@@ -470,7 +504,8 @@ int run(const RunOptions& opts) {
 StepDriver::StepDriver(const RunOptions& opts) : opts_(opts) {
   if (!opts.script.empty()) {
     std::ifstream in(opts.script, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read the script " + opts.script);
+    // A folder opens as a stream that reads nothing: refuse it as a missing file.
+    if (!in || std::filesystem::is_directory(opts.script)) throw std::runtime_error("cannot read the script " + opts.script);
     std::stringstream ss;
     ss << in.rdbuf();
     std::string err;
@@ -523,6 +558,9 @@ int run_main(int argc, char** argv) {
     std::fprintf(stderr, "marivelle: run-time error at step %llu in room %d: %s\n",
                  static_cast<unsigned long long>(Engine::get().steps()), Engine::get().room(), ex.what());
     return 1;
+  } catch (const BadOption& ex) {
+    std::fprintf(stderr, "marivelle: %s\n", ex.what());
+    return 2;
   } catch (const std::exception& ex) {
     std::fprintf(stderr, "marivelle: %s\n", ex.what());
     return 1;

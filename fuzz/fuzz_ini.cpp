@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   mv::IniData first = mv::ini_parse(text);
   mv::IniData again = mv::ini_parse(mv::ini_serialize(first));
-  for (const auto& s : first.sections)
+  for (const auto& s : first.sections())
     for (const auto& [k, v] : s.values) {
       const std::string* back = again.find(s.name, k);
       if (!back || *back != *first.find(s.name, k)) std::abort();

@@ -62,13 +62,15 @@ int program_of(int shader) {
   std::string vs = read_text(assets().data_dir + a->vertex, ok1);
   std::string fs = read_text(assets().data_dir + a->fragment, ok2);
   if (!ok1 || !ok2) {
-    std::fprintf(stderr, "marivelle: shader %d (%s): cannot read %s\n", shader, a->name.c_str(),
+    std::fprintf(stderr, "marivelle: shader %d (%s): cannot read %s; drawing without it\n", shader, a->name.c_str(),
                  (!ok1 ? a->vertex : a->fragment).c_str());
     return 0;
   }
   std::string log;
   p.id = backend().program_create(vs, fs, log);
-  if (!p.id) std::fprintf(stderr, "marivelle: shader %d (%s) does not compile:\n%s\n", shader, a->name.c_str(), log.c_str());
+  if (!p.id)
+    std::fprintf(stderr, "marivelle: shader %d (%s) does not compile; drawing without it:\n%s\n", shader,
+                 a->name.c_str(), log.c_str());
   return p.id;
 }
 

@@ -87,28 +87,43 @@ double buffer_sizeof(int type) {
   }
 }
 
+namespace {
+// A whole number as the integer types store it: wrapped modulo 2^64 like integer
+// arithmetic, for values beyond what a 64-bit integer holds too.
+int64_t wrapped(double v) {
+  constexpr double k2_63 = 9223372036854775808.0, k2_64 = 18446744073709551616.0;
+  v = std::trunc(v);
+  if (v >= -k2_63 && v < k2_63) return static_cast<int64_t>(v);
+  v = std::fmod(v, k2_64);  // exact: a double this large is a whole number
+  if (v < 0) v += k2_64;
+  if (v >= k2_63) v -= k2_64;
+  return static_cast<int64_t>(v);
+}
+
+}  // namespace
+
 // Pokes and peeks outside the buffer do nothing (a peek reads 0).
 void buffer_poke(int buf, double offset, int type, double value) {
   Buffer* b = get(buf);
   size_t n = static_cast<size_t>(buffer_sizeof(type));
-  if (!b || n == 0 || !std::isfinite(offset) || offset < 0) return;
+  if (!b || n == 0 || !std::isfinite(offset) || offset < 0 || offset >= static_cast<double>(b->bytes.size())) return;
   size_t at = static_cast<size_t>(offset);
   if (at > b->bytes.size() || b->bytes.size() - at < n) return;
   uint8_t raw[8] = {};
   auto put = [&](auto v) { std::memcpy(raw, &v, sizeof v); };
   double v = std::isfinite(value) ? value : 0;
   switch (type) {
-    case buffer_u8: put(static_cast<uint8_t>(static_cast<int64_t>(v))); break;
-    case buffer_s8: put(static_cast<int8_t>(static_cast<int64_t>(v))); break;
+    case buffer_u8: put(static_cast<uint8_t>(wrapped(v))); break;
+    case buffer_s8: put(static_cast<int8_t>(wrapped(v))); break;
     case buffer_bool: put(static_cast<uint8_t>(v != 0)); break;
-    case buffer_u16: put(static_cast<uint16_t>(static_cast<int64_t>(v))); break;
-    case buffer_s16: put(static_cast<int16_t>(static_cast<int64_t>(v))); break;
+    case buffer_u16: put(static_cast<uint16_t>(wrapped(v))); break;
+    case buffer_s16: put(static_cast<int16_t>(wrapped(v))); break;
     case buffer_f16: put(to_half(static_cast<float>(value))); break;
-    case buffer_u32: put(static_cast<uint32_t>(static_cast<int64_t>(v))); break;
-    case buffer_s32: put(static_cast<int32_t>(static_cast<int64_t>(v))); break;
+    case buffer_u32: put(static_cast<uint32_t>(wrapped(v))); break;
+    case buffer_s32: put(static_cast<int32_t>(wrapped(v))); break;
     case buffer_f32: put(static_cast<float>(value)); break;
     case buffer_f64: put(value); break;
-    case buffer_u64: put(static_cast<uint64_t>(v < 0 ? 0 : v)); break;
+    case buffer_u64: put(v < 0 ? uint64_t{0} : v >= 18446744073709551616.0 ? ~uint64_t{0} : static_cast<uint64_t>(v)); break;
   }
   std::memcpy(b->bytes.data() + at, raw, n);
 }
@@ -116,7 +131,7 @@ void buffer_poke(int buf, double offset, int type, double value) {
 double buffer_peek(int buf, double offset, int type) {
   Buffer* b = get(buf);
   size_t n = static_cast<size_t>(buffer_sizeof(type));
-  if (!b || n == 0 || !std::isfinite(offset) || offset < 0) return 0;
+  if (!b || n == 0 || !std::isfinite(offset) || offset < 0 || offset >= static_cast<double>(b->bytes.size())) return 0;
   size_t at = static_cast<size_t>(offset);
   if (at > b->bytes.size() || b->bytes.size() - at < n) return 0;
   const uint8_t* p = b->bytes.data() + at;

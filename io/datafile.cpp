@@ -1,6 +1,8 @@
 #include "io/datafile.h"
 
 #include <fstream>
+#include <limits>
+#include <type_traits>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets.h"
@@ -22,23 +24,62 @@ json read_json(const std::string& path) {
   }
 }
 
+// A number that is out of range for what it counts.
+struct BadNumber : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A number as an int: a fraction is cut to its whole part, and a number an int cannot
+// hold is refused (the library's own conversion would take it unchecked).
+int whole(const json& v) {
+  constexpr double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+  if (v.is_number_unsigned()) {
+    if (v.get<uint64_t>() <= static_cast<uint64_t>(hi)) return static_cast<int>(v.get<uint64_t>());
+  } else if (v.is_number_integer()) {
+    int64_t n = v.get<int64_t>();
+    if (n >= lo && n <= hi) return static_cast<int>(n);
+  } else if (v.is_number_float()) {
+    double d = v.get<double>();
+    if (d >= lo && d <= hi) return static_cast<int>(d);
+  } else {
+    return v.get<int>();  // not a number: the library's type error names what it is
+  }
+  throw BadNumber("number out of range: " + v.dump());
+}
+
 template <class T>
 T get_or(const json& j, const char* key, T def) {
   auto it = j.find(key);
   if (it == j.end() || it->is_null()) return def;
-  return it->get<T>();
+  if constexpr (std::is_same_v<T, int>) {
+    return whole(*it);
+  } else if constexpr (std::is_same_v<T, std::vector<int>>) {
+    if (!it->is_array()) return it->get<T>();
+    T out;
+    for (const json& e : *it) out.push_back(whole(e));
+    return out;
+  } else {
+    return it->get<T>();
+  }
 }
 
+// The entry of an asset table at the index an entry names: a whole number from 0 to
+// 100000 that no earlier entry of the table took. The index is reported as written.
 template <class Vec>
-auto& slot(Vec& v, int index, const std::string& where) {
-  if (index < 0 || index > 100000) throw DataFileError(where + ": bad index " + std::to_string(index));
-  if (static_cast<size_t>(index) >= v.size()) v.resize(index + 1);
-  return v[index];
+auto& slot(Vec& v, const json& entry, const char* table, const std::string& where) {
+  const json& index = entry.at("index");
+  if (!index.is_number_integer() || index.get<long long>() < 0 || index.get<long long>() > 100000)
+    throw DataFileError(where + ": " + table + ": bad index " + index.dump());
+  size_t i = index.get<size_t>();
+  if (i >= v.size()) v.resize(i + 1);
+  if (v[i].present) throw DataFileError(where + ": " + table + ": index " + index.dump() + " is listed twice");
+  v[i].present = true;
+  return v[i];
 }
 
 RoomDef parse_room(const json& j, const std::string& where) {
   RoomDef r;
-  r.index = j.at("index").get<int>();
+  r.index = whole(j.at("index"));
   r.name = j.at("name").get<std::string>();
   r.width = get_or(j, "width", 2048.0);
   r.height = get_or(j, "height", 1152.0);
@@ -87,7 +128,7 @@ RoomDef parse_room(const json& j, const std::string& where) {
       if (auto ii = l.find("instances"); ii != l.end()) {
         for (const json& p : *ii) {
           PlacedInstance pi;
-          pi.object = p.at("object").get<int>();
+          pi.object = whole(p.at("object"));
           pi.x = get_or(p, "x", 0.0);
           pi.y = get_or(p, "y", 0.0);
           pi.xscale = get_or(p, "xscale", 1.0);
@@ -104,7 +145,7 @@ RoomDef parse_room(const json& j, const std::string& where) {
       if (auto si = l.find("sprites"); si != l.end()) {
         for (const json& s : *si) {
           LayerDef::AssetSprite a;
-          a.sprite = s.at("sprite").get<int>();
+          a.sprite = whole(s.at("sprite"));
           a.x = get_or(s, "x", 0.0);
           a.y = get_or(s, "y", 0.0);
           a.xscale = get_or(s, "xscale", 1.0);
@@ -132,13 +173,13 @@ void load_data_folder(const std::string& dir_in) {
   AssetTables t;
   t.data_dir = dir;
   try {
-    for (const json& s : g.value("sprites", json::array())) {
-      int i = s.at("index").get<int>();
-      SpriteAsset& a = slot(t.sprites, i, path);
-      a.present = true;
+    if (!g.contains("sprites")) throw DataFileError(path + ": no sprite table (\"sprites\")");
+    for (const json& s : g.at("sprites")) {
+      SpriteAsset& a = slot(t.sprites, s, "sprites", path);
       a.name = s.at("name").get<std::string>();
-      a.width = s.at("width").get<int>();
-      a.height = s.at("height").get<int>();
+      a.width = whole(s.at("width"));
+      a.height = whole(s.at("height"));
+      if (a.width < 0 || a.height < 0) throw DataFileError(path + ": sprite " + a.name + ": a size below zero");
       a.xorigin = get_or(s, "xorigin", 0);
       a.yorigin = get_or(s, "yorigin", 0);
       a.frames = s.at("frames").get<std::vector<std::string>>();
@@ -153,23 +194,20 @@ void load_data_folder(const std::string& dir_in) {
       a.speed = get_or(s, "speed", 1.0);
     }
     for (const json& s : g.value("sounds", json::array())) {
-      SoundAsset& a = slot(t.sounds, s.at("index").get<int>(), path);
-      a.present = true;
+      SoundAsset& a = slot(t.sounds, s, "sounds", path);
       a.name = s.at("name").get<std::string>();
       a.file = s.at("file").get<std::string>();
       a.stream = get_or(s, "stream", false);
       a.gain = get_or(s, "gain", 1.0);
     }
     for (const json& s : g.value("fonts", json::array())) {
-      FontAsset& a = slot(t.fonts, s.at("index").get<int>(), path);
-      a.present = true;
+      FontAsset& a = slot(t.fonts, s, "fonts", path);
       a.name = s.at("name").get<std::string>();
       a.file = s.at("file").get<std::string>();
       a.size = get_or(s, "size", 0.0);
     }
     for (const json& s : g.value("shaders", json::array())) {
-      ShaderAsset& a = slot(t.shaders, s.at("index").get<int>(), path);
-      a.present = true;
+      ShaderAsset& a = slot(t.shaders, s, "shaders", path);
       a.name = s.at("name").get<std::string>();
       a.vertex = s.at("vertex").get<std::string>();
       a.fragment = s.at("fragment").get<std::string>();
@@ -180,7 +218,7 @@ void load_data_folder(const std::string& dir_in) {
       json rj = read_json(dir + file);
       rooms.push_back(parse_room(rj, dir + file));
     }
-    std::vector<int> order = g.value("room_order", std::vector<int>{});
+    std::vector<int> order = get_or(g, "room_order", std::vector<int>{});
     for (int idx : order) {
       bool found = false;
       for (auto& r : rooms) found = found || r.index == idx;
@@ -189,6 +227,8 @@ void load_data_folder(const std::string& dir_in) {
     assets() = std::move(t);
     Engine::get().set_rooms(std::move(rooms), std::move(order));
   } catch (const json::exception& e) {
+    throw DataFileError(path + ": " + e.what());
+  } catch (const BadNumber& e) {
     throw DataFileError(path + ": " + e.what());
   }
 }

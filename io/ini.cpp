@@ -17,7 +17,7 @@
 namespace mv {
 
 namespace {
-std::string trim(const std::string& s) {
+std::string_view trim(std::string_view s) {
   size_t b = 0, e = s.size();
   while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
   while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
@@ -31,86 +31,98 @@ std::string one_line(std::string v) {
 }
 }  // namespace
 
+namespace {
+// Most sections hold a handful of keys: those are scanned; a larger one gets an index.
+constexpr size_t kScannedKeys = 8;
+}  // namespace
+
 const std::string* IniData::find(const std::string& section, const std::string& key) const {
-  for (const Section& s : sections) {
-    if (s.name != section) continue;
-    for (const auto& [k, v] : s.values)
+  auto s = section_at_.find(section);
+  if (s == section_at_.end()) return nullptr;
+  const auto& values = sections_[s->second].values;
+  if (values.size() <= kScannedKeys) {
+    for (const auto& [k, v] : values)
       if (k == key) return &v;
+    return nullptr;
   }
-  return nullptr;
+  const auto& keys = key_at_[s->second];
+  auto k = keys.find(key);
+  return k == keys.end() ? nullptr : &values[k->second].second;
 }
 
-bool IniData::has_section(const std::string& section) const {
-  for (const Section& s : sections)
-    if (s.name == section) return true;
-  return false;
+bool IniData::has_section(const std::string& section) const { return section_at_.count(section) != 0; }
+
+size_t IniData::section_slot(const std::string& name) {
+  auto [it, added] = section_at_.try_emplace(name, sections_.size());
+  if (added) {
+    sections_.push_back({name, {}});
+    key_at_.emplace_back();
+  }
+  return it->second;
 }
 
-void IniData::set(const std::string& section, const std::string& key, std::string value) {
-  value = one_line(std::move(value));
-  for (Section& s : sections) {
-    if (s.name != section) continue;
-    for (auto& [k, v] : s.values)
+void IniData::put(size_t section, const std::string& key, std::string value) {
+  auto& values = sections_[section].values;
+  auto& keys = key_at_[section];
+  if (values.size() <= kScannedKeys) {
+    for (auto& [k, v] : values)
       if (k == key) {
         v = std::move(value);
         return;
       }
-    s.values.emplace_back(key, std::move(value));
+    values.emplace_back(key, std::move(value));
+    if (values.size() > kScannedKeys)  // from now on through the index
+      for (size_t i = 0; i < values.size(); ++i) keys.emplace(values[i].first, i);
     return;
   }
-  sections.push_back({section, {{key, std::move(value)}}});
+  auto [it, added] = keys.try_emplace(key, values.size());
+  if (added) values.emplace_back(key, std::move(value));
+  else values[it->second].second = std::move(value);
+}
+
+void IniData::set(const std::string& section, const std::string& key, std::string value) {
+  put(section_slot(section), key, one_line(std::move(value)));
 }
 
 IniData ini_parse(const std::string& text) {
   IniData d;
-  IniData::Section* cur = nullptr;
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  size_t cur = kNone;  // the section the lines belong to
+  const std::string_view all = text;
   size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    std::string line = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
-    pos = nl == std::string::npos ? text.size() : nl + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  while (pos < all.size()) {
+    size_t nl = all.find('\n', pos);
+    std::string_view line = all.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? all.size() : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     line = trim(line);
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
       size_t close = line.rfind(']');
-      if (close == std::string::npos || close == 0) {
-        cur = nullptr;  // a broken header: its values belong to no section
+      if (close == std::string_view::npos || close == 0) {
+        cur = kNone;  // a broken header: its values belong to no section
         continue;
       }
-      std::string name = line.substr(1, close - 1);
-      cur = nullptr;
-      for (auto& s : d.sections)
-        if (s.name == name) cur = &s;
-      if (!cur) {
-        d.sections.push_back({name, {}});
-        cur = &d.sections.back();
-      }
+      cur = d.section_slot(std::string(line.substr(1, close - 1)));  // a repeated header goes on with its section
       continue;
     }
     size_t eq = line.find('=');
-    if (eq == std::string::npos || eq == 0 || !cur) continue;
-    std::string key = trim(line.substr(0, eq));
-    std::string value = trim(line.substr(eq + 1));
+    if (eq == std::string_view::npos || eq == 0 || cur == kNone) continue;
+    std::string_view key = trim(line.substr(0, eq));
+    std::string_view value = trim(line.substr(eq + 1));
     if (!value.empty() && value[0] == '"') {
       if (value.size() < 2 || value.back() != '"') continue;  // cut off inside the value
       value = value.substr(1, value.size() - 2);
     }
     if (key.empty()) continue;
-    bool replaced = false;
-    for (auto& [k, v] : cur->values)
-      if (k == key) {
-        v = value;  // a repeated key: the later line wins
-        replaced = true;
-      }
-    if (!replaced) cur->values.emplace_back(std::move(key), std::move(value));
+    d.put(cur, std::string(key), std::string(value));  // a repeated key: the later line wins
   }
   return d;
 }
 
 std::string ini_serialize(const IniData& d) {
   std::string out;
-  for (const auto& s : d.sections) {
+  for (const auto& s : d.sections()) {
     out += "[" + s.name + "]\r\n";
     for (const auto& [k, v] : s.values) out += k + "=\"" + v + "\"\r\n";
   }
@@ -118,7 +130,7 @@ std::string ini_serialize(const IniData& d) {
 }
 
 std::optional<double> ini_number(const std::string& text) {
-  std::string t = trim(text);
+  std::string_view t = trim(text);
   if (t.empty()) return std::nullopt;
   const char* b = t.data();
   const char* e = t.data() + t.size();

@@ -4,21 +4,36 @@
 // corrupt file keeps what it can and every other lookup reads its default.
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace mv {
 
-struct IniData {
+class IniData {
+ public:
   struct Section {
     std::string name;
     std::vector<std::pair<std::string, std::string>> values;
   };
-  std::vector<Section> sections;
+  const std::vector<Section>& sections() const { return sections_; }
 
   const std::string* find(const std::string& section, const std::string& key) const;
   bool has_section(const std::string& section) const;
+  /// Sets a value, adding its section and key at the end when new; a line break in the
+  /// value becomes a space.
   void set(const std::string& section, const std::string& key, std::string value);
+
+ private:
+  friend IniData ini_parse(const std::string& text);
+  size_t section_slot(const std::string& name);
+  void put(size_t section, const std::string& key, std::string value);
+
+  // Checkpoints hold many thousands of sections: names are looked up through indexes
+  // of where each section and key sits in the file-order lists.
+  std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> section_at_;
+  std::vector<std::unordered_map<std::string, size_t>> key_at_;  // one per section
 };
 
 /// Reads ini text: "[section]" lines open sections, key="value" (or key=value) lines

@@ -26,5 +26,7 @@ for i in "${!pids[@]}"; do
   fi
 done
 [[ $failed == 0 ]]
+# The sanitizer build, its tests and the random-input soak (MV_SKIP_SANITIZE=1 skips them).
+if [ -z "${MV_SKIP_SANITIZE:-}" ]; then bash scripts/sanitize.sh; fi
 # Landing checks skip the fuzzers (MV_SKIP_FUZZ=1); CI runs them.
 if [ -x scripts/fuzz.sh ] && [ -z "${MV_SKIP_FUZZ:-}" ]; then bash scripts/fuzz.sh; fi

@@ -117,6 +117,7 @@ TEST_F(Runner, BadInputGivesAClearMessageAndAFailingStatus) {
     std::function<void(const fs::path&)> damage;  // applied to a copy of the fixture
     std::string extra_args;
     std::string message;                          // a part of the error
+    int status = 1;                               // 2 for a bad option
   };
   const Case cases[] = {
       {"missing data folder", [](const fs::path& d) { fs::remove_all(d); }, "", "game.json: cannot be opened"},
@@ -126,9 +127,29 @@ TEST_F(Runner, BadInputGivesAClearMessageAndAFailingStatus) {
        "rooms/second.json: cannot be opened"},
       {"room order names no room",
        [this](const fs::path& d) {
-         write(d / "game.json", R"({"rooms": ["rooms/first.json"], "room_order": [2, 9]})");
+         write(d / "game.json", R"({"sprites": [], "rooms": ["rooms/first.json"], "room_order": [2, 9]})");
        },
        "", "room_order names room 9"},
+      {"no sprite table",
+       [this](const fs::path& d) { write(d / "game.json", R"({"rooms": ["rooms/first.json"], "room_order": [2]})"); },
+       "", "game.json: no sprite table"},
+      {"sprite index listed twice",
+       [this](const fs::path& d) {
+         write(d / "game.json", R"({"sprites": [
+             {"index": 1, "name": "a", "width": 1, "height": 1, "frames": []},
+             {"index": 1, "name": "b", "width": 1, "height": 1, "frames": []}],
+             "rooms": ["rooms/first.json"], "room_order": [2]})");
+       },
+       "", "game.json: sprites: index 1 is listed twice"},
+      {"sprite index too large",
+       [this](const fs::path& d) {
+         write(d / "game.json", R"({"sprites": [{"index": 1000000000000, "name": "a", "width": 1, "height": 1,
+             "frames": []}], "rooms": ["rooms/first.json"], "room_order": [2]})");
+       },
+       "", "game.json: sprites: bad index 1000000000000"},
+      {"number out of range",
+       [this](const fs::path& d) { write(d / "rooms/first.json", R"({"index": 1e300, "name": "fixture_first"})"); },
+       "", "game.json: number out of range: 1e+300"},
       {"unknown object index",
        [this](const fs::path& d) {
          write(d / "rooms/second.json",
@@ -147,10 +168,20 @@ TEST_F(Runner, BadInputGivesAClearMessageAndAFailingStatus) {
        [this](const fs::path& d) { write(d / "bad.txt", "4 jump high\n"); }, "--script DATA/bad.txt",
        "script line 1: unknown command 'jump'"},
       {"missing script", [](const fs::path&) {}, "--script DATA/none.txt", "cannot read the script"},
-      {"unknown option", [](const fs::path&) {}, "--fly", "unknown option: --fly"},
-      {"bad step count", [](const fs::path&) {}, "--steps many", "--steps: not a whole number: many"},
-      {"unknown start room", [](const fs::path&) {}, "--room 42", "--room: the data folder has no room 42"},
-      {"bad start room", [](const fs::path&) {}, "--room first", "--room: not a whole number: first"},
+      {"script is a folder", [](const fs::path&) {}, "--script DATA/rooms", "cannot read the script"},
+      {"script step overflows",
+       [this](const fs::path& d) { write(d / "bad.txt", "9223372036854775800 key a\n+100 key b\n"); },
+       "--script DATA/bad.txt", "script line 2: step number out of range: '+100'"},
+      {"unknown option", [](const fs::path&) {}, "--fly", "unknown option: --fly", 2},
+      {"bad step count", [](const fs::path&) {}, "--steps many", "--steps: not a whole number: many", 2},
+      {"step count overflows", [](const fs::path&) {}, "--steps 99999999999999999999999",
+       "--steps: out of range (0 to 9223372036854775807): 99999999999999999999999", 2},
+      {"unknown start room", [](const fs::path&) {}, "--room 42", "--room: the data folder has no room 42", 2},
+      {"bad start room", [](const fs::path&) {}, "--room first", "--room: not a whole number: first", 2},
+      {"screenshot never drawn", [](const fs::path&) {}, "--screenshot 0:DATA/shot.png",
+       "--screenshot: step 0 is never drawn", 2},
+      {"screenshot after the last step", [](const fs::path&) {}, "--screenshot 9:DATA/shot.png",
+       "--screenshot: step 9 comes after the last step (--steps 5)", 2},
   };
   for (const Case& c : cases) {
     fs::remove_all(work_ / "data");
@@ -160,7 +191,7 @@ TEST_F(Runner, BadInputGivesAClearMessageAndAFailingStatus) {
     if (auto p = extra.find("DATA"); p != std::string::npos) extra.replace(p, 4, d.string());
     Outcome o = run_program("--headless --steps 5 --data " + d.string() + " " + extra, work_);
     EXPECT_TRUE(o.exited) << c.what << ": " << o.err;
-    EXPECT_NE(o.status, 0) << c.what;
+    EXPECT_EQ(o.status, c.status) << c.what;
     EXPECT_NE(o.err.find(c.message), std::string::npos) << c.what << ": got " << o.err;
   }
 }
@@ -202,8 +233,14 @@ TEST(RunnerScript, MalformedLinesNameTheLine) {
       {"1 key nosuchkey", "script line 1: unknown key 'nosuchkey'"},
       {"1 press thumb", "script line 1: unknown button 'thumb'"},
       {"1 click 10 abc", "script line 1: coordinates must be numbers"},
+      {"1 click 1e400 5", "script line 1: coordinates must be numbers"},
+      {"1 gui_mouse nan 5", "script line 1: coordinates must be numbers"},
+      {"1 gui_click 5 -inf", "script line 1: coordinates must be numbers"},
       {"1 type \"open", "script line 1: unclosed quote"},
       {"-3 key a", "script line 1: a line starts with a step number, not '-3'"},
+      {"+-3 key a", "script line 1: a line starts with a step number, not '+-3'"},
+      {"99999999999999999999 key a", "script line 1: step number out of range: '99999999999999999999'"},
+      {"9223372036854775807 key a\n+1 key b", "script line 2: step number out of range: '+1'"},
   };
   for (const Case& c : cases) {
     std::string err;
@@ -290,6 +327,29 @@ TEST(RunnerOptions, ParseAndReject) {
   const char* missing[] = {"marivelle", "--trace"};
   EXPECT_FALSE(parse_options(2, const_cast<char**>(missing), err).has_value());
   EXPECT_EQ(err, "--trace needs a value");
+  // Numbers are whole, in range for what they count, and a screenshot must be reachable.
+  struct Bad { std::vector<const char*> args; const char* message; };
+  const Bad bads[] = {
+      {{"--seed", "18446744073709551616"}, "--seed: out of range (0 to 18446744073709551615): 18446744073709551616"},
+      {{"--seed", "-1"}, "--seed: not a whole number: -1"},
+      {{"--steps", "12x"}, "--steps: not a whole number: 12x"},
+      {{"--room", "4294967296"}, "--room: out of range (0 to 2147483647): 4294967296"},
+      {{"--screenshot", "99999999999999999999:a.png"},
+       "--screenshot: out of range (0 to 9223372036854775807): 99999999999999999999"},
+      {{"--screenshot", "11:a.png", "--steps", "10"}, "--screenshot: step 11 comes after the last step (--steps 10)"},
+  };
+  for (const Bad& b : bads) {
+    std::vector<const char*> argv = {"marivelle"};
+    argv.insert(argv.end(), b.args.begin(), b.args.end());
+    err.clear();
+    EXPECT_FALSE(parse_options(static_cast<int>(argv.size()), const_cast<char**>(argv.data()), err).has_value())
+        << b.message;
+    EXPECT_EQ(err, b.message);
+  }
+  const char* top[] = {"marivelle", "--seed", "18446744073709551615", "--screenshot", "10:a.png", "--steps", "10"};
+  o = parse_options(7, const_cast<char**>(top), err);
+  ASSERT_TRUE(o.has_value()) << err;
+  EXPECT_EQ(*o->seed, 18446744073709551615u);
 }
 
 // A display for the window tests: the session's own, else a private Xvfb server that

@@ -41,7 +41,7 @@ class Runner : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("mv_runner_" + std::to_string(::getpid()));
     fs::create_directories(dir_ / "rooms");
     // One room with a red background and nothing in it.
-    std::ofstream(dir_ / "game.json") << R"({"rooms": ["rooms/r.json"], "room_order": [0]})";
+    std::ofstream(dir_ / "game.json") << R"({"sprites": [], "rooms": ["rooms/r.json"], "room_order": [0]})";
     std::ofstream(dir_ / "rooms/r.json")
         << R"({"index": 0, "name": "r", "width": 2048, "height": 1152, "background_colour": 255, "layers": []})";
   }

@@ -295,7 +295,7 @@ out vec4 o;
 void main() { o = vec4(u_red, 0.0, 1.0 - u_red, 1.0); }
 )";
     std::ofstream(dir_ / "shaders/broken.fsh") << "#version 330 core\nvoid main() { nonsense }\n";
-    std::ofstream(dir_ / "game.json") << R"({"shaders": [
+    std::ofstream(dir_ / "game.json") << R"({"sprites": [], "shaders": [
       {"index": 0, "name": "shd_thermal", "vertex": "shaders/passthrough.vsh", "fragment": "shaders/thermal.fsh"},
       {"index": 1, "name": "shd_wave", "vertex": "shaders/passthrough.vsh", "fragment": "shaders/wave.fsh"},
       {"index": 2, "name": "shd_refraction", "vertex": "shaders/passthrough.vsh", "fragment": "shaders/refraction.fsh"},
@@ -329,7 +329,11 @@ TEST_F(Shaders, AShaderChangesWhatIsDrawnAndKeepsItsUniforms) {
   EXPECT_TRUE(near(canvas(250, 50), kWhite));
   EXPECT_TRUE(near(canvas(450, 50), kRed));
   EXPECT_TRUE(near(canvas(650, 50), kBlue));
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(shader_is_compiled(4));
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                "marivelle: shader 4 (shd_broken) does not compile; drawing without it:\nfragment: "),
+            std::string::npos);
   frame([] {
     shader_set(4);  // a shader that does not compile draws as without one
     draw_set_colour(c_white);

@@ -317,7 +317,7 @@ uniform sampler2D gm_BaseTexture;
 out vec4 o;
 void main() { o = vec4(v_vTexcoord.x * 4.0, v_vTexcoord.y * 4.0, 0.5, texture(gm_BaseTexture, v_vTexcoord).a); }
 )";
-  std::ofstream(dir / "game.json") << R"({"shaders": [
+  std::ofstream(dir / "game.json") << R"({"sprites": [], "shaders": [
       {"index": 0, "name": "shd_uv", "vertex": "shaders/passthrough.vsh", "fragment": "shaders/uv.fsh"}],
       "rooms": []})";
   load_data_folder(dir.string());

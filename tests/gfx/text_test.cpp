@@ -68,7 +68,7 @@ TEST_F(TextMetrics, LayoutOfAnUnchangedParagraphIsReused) {
 TEST_F(TextMetrics, FontDescriptionLoadsFromTheDataFolderWithoutItsPage) {
   auto dir = std::filesystem::temp_directory_path() / ("mv_text_font_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "fonts");
-  std::ofstream(dir / "game.json") << R"({"fonts": [{"index": 1, "name": "f", "file": "fonts/1.json"}], "rooms": []})";
+  std::ofstream(dir / "game.json") << R"({"sprites": [], "fonts": [{"index": 1, "name": "f", "file": "fonts/1.json"}], "rooms": []})";
   std::ofstream(dir / "fonts/1.json") << R"({"name": "f", "size": 10, "line_height": 12, "ascent": 9,
       "page": "fonts/missing.png", "glyphs": [[65, 0, 0, 5, 8, 0, 1, 7], [66, 5, 0, 5, 8, 0, 1, 6]],
       "kerning": [[65, 66, -2]]})";

@@ -80,7 +80,16 @@ TEST(Buffers, PokeAndPeekStayInsideTheBuffer) {
   buffer_poke(b, 47, buffer_u16, 7);  // would run past the end: ignored
   buffer_poke(b, -1, buffer_u8, 7);
   buffer_poke(b, 1e30, buffer_u8, 7);
+  EXPECT_EQ(buffer_peek(b, 1e30, buffer_u8), 0);
   EXPECT_EQ(buffer_peek(b, 47, buffer_u8), 0xAB);
+  // Values beyond the 64-bit range wrap as integers do, or saturate for u64.
+  buffer_poke(b, 24, buffer_u32, 4294967296.0 * 4294967296.0 * 3 + 5);
+  EXPECT_EQ(buffer_peek(b, 24, buffer_u32), 0);  // 3 * 2^64 + 5 is 3 * 2^64 as a double
+  buffer_poke(b, 24, buffer_s32, -1e30);
+  buffer_poke(b, 32, buffer_u64, 1e30);
+  EXPECT_EQ(buffer_peek(b, 32, buffer_u64), 18446744073709551615.0);
+  buffer_poke(b, 24, buffer_s16, -70000);
+  EXPECT_EQ(buffer_peek(b, 24, buffer_s16), -70000 + 65536);
   EXPECT_EQ(buffer_peek(b, 47, buffer_u16), 0);
   buffer_poke(b, 8, buffer_f64, -2.5);
   buffer_poke(b, 0, buffer_s16, -300);

@@ -50,6 +50,7 @@ TEST_F(Ini, ReadsGoodAndBrokenFiles) {
       {"empty value", "[a]\nk=\"\"\n", "a", "k", 7},
       {"a comment", "[a]\n;k=1\n", "a", "k", 7},
       {"a repeated key: the later wins", "[a]\nk=1\nk=2\n", "a", "k", 2},
+      {"a repeated header goes on with its section", "[a]\nk=1\n[b]\nk=5\n[a]\nk=2\n", "a", "k", 2},
       {"binary garbage", std::string("\x00\xff[a]\x01\n=\n==\n]\n[", 16), "a", "k", 7},
       {"an empty file", "", "a", "k", 7},
   };
@@ -114,6 +115,24 @@ TEST_F(Ini, ARefusedNameReadsDefaultsAndWritesNothing) {
   EXPECT_EQ(ini_read_real("a", "k", 5), 1);  // in memory only
   ini_close();
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(save.dir()).parent_path().parent_path() / "escape.ini"));
+}
+
+TEST(IniText, ALargeSectionKeepsItsKeysInOrderAndTheLaterValue) {
+  std::string text = "[big]\n";
+  for (int i = 0; i < 20; ++i) text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  text += "k3=33\nk19=1919\n[other]\nk3=0\n";
+  IniData d = ini_parse(text);
+  for (int i = 0; i < 20; ++i) ASSERT_NE(d.find("big", "k" + std::to_string(i)), nullptr) << i;
+  EXPECT_EQ(*d.find("big", "k3"), "33");
+  EXPECT_EQ(*d.find("big", "k19"), "1919");
+  EXPECT_EQ(d.find("big", "k20"), nullptr);
+  d.set("big", "k5", "five");
+  d.set("big", "k20", "new");
+  ASSERT_EQ(d.sections()[0].values.size(), 21u);
+  EXPECT_EQ(d.sections()[0].values[5].second, "five");
+  EXPECT_EQ(d.sections()[0].values[20].first, "k20");
+  EXPECT_EQ(*d.find("big", "k20"), "new");
+  EXPECT_EQ(*d.find("other", "k3"), "0");
 }
 
 TEST(IniText, ValuesNeverBreakTheirLine) {
