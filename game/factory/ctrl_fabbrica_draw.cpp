@@ -1,7 +1,7 @@
 // The factory controller's drawing: the backdrop (draw begin); the scene, and on unpaused
 // frames the sea's rise and the interface, on paused frames the hold of the month and year
 // clocks (draw); the translucent sea and the end fade back to the board (draw end); the
-// wave strip under the sea line (draw GUI).
+// wave strip under the sea line over the room image (draw GUI).
 #include <array>
 #include <cmath>
 #include <string>
@@ -255,10 +255,10 @@ void CtrlFabbrica::on_draw_gui() {
   const int cam = view_camera(0);
   var_mouse_pos_x = mouse_x() - camera_get_view_x(cam);
   var_mouse_pos_y = mouse_y() - camera_get_view_y(cam);
+  // The room image above the line is on the screen already, copied as it is.
   wave_shader_set(*this, shd_wave);
   copy_room_band(S, rw, livello_mare);
   shader_reset();
-  copy_room_band(0, rw, S);
 }
 
 }  // namespace game
