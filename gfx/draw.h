@@ -181,6 +181,9 @@ void surface_free(int surf);
 bool surface_set_target(int surf);
 bool surface_reset_target();
 int surface_get_target();
+/// Where the room's (0, 0) falls in the pixels of what is drawn into now (the target set, or
+/// the view's port); false when drawing does not map room pixels one to one onto it.
+bool draw_get_pixel_origin(double& x, double& y);
 double surface_get_width(int surf);
 double surface_get_height(int surf);
 void surface_copy(int dest, double x, double y, int src);

@@ -123,6 +123,18 @@ bool surface_reset_target() {
   return true;
 }
 int surface_get_target() { return st().targets.empty() ? -1 : st().targets.back(); }
+bool draw_get_pixel_origin(double& x, double& y) {
+  const State& s = st();
+  if (!s.targets.empty() && surface_rec(s.targets.back())) {
+    x = y = 0;
+    return true;
+  }
+  const gfx::View& v = s.base;
+  if (v.vw != v.ww || v.vh != v.wh) return false;
+  x = v.vx - v.wx;
+  y = v.vy - v.wy;
+  return true;
+}
 double surface_get_width(int id) {
   ensure_app_surface();
   const SurfaceRec* r = surface_rec(id);

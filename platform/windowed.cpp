@@ -3,8 +3,10 @@
 // 60 times a second.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "engine/runner.h"
 #include "engine/runtime.h"
@@ -136,10 +138,10 @@ int run_windowed(const RunOptions& opts) {
       next += tick;
       uint64_t now = SDL_GetPerformanceCounter();
       if (now < next) {
-        uint64_t wait_ms = (next - now) * 1000 / freq;
-        if (wait_ms > 1) SDL_Delay(static_cast<uint32_t>(wait_ms - 1));
-        while (SDL_GetPerformanceCounter() < next) {
-        }
+        // A sleep to the step's time rather than a spin on the clock: the system's
+        // monotonic sleep wakes within a fraction of a millisecond, and since `next` moves
+        // by whole ticks a late wake-up does not add up from step to step.
+        std::this_thread::sleep_for(std::chrono::nanoseconds((next - now) * 1000000000 / freq));
       } else if (now - next > tick * 4) {
         next = now;
       }

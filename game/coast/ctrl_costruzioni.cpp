@@ -17,6 +17,7 @@
 #include "game/widgets/soft_shadow.h"
 #include "game/widgets/texts.h"
 #include "game/widgets/year_bar.h"
+#include "gfx/backend.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
 #include "platform/system.h"
@@ -175,8 +176,20 @@ void CtrlCostruzioni::draw_year_bar() {
   surface_reset_target();
 }
 
-void CtrlCostruzioni::draw_card(int& surf, const std::string& amount, const char* label) {
+void CtrlCostruzioni::draw_card(int& surf, std::string& shown, const std::string& amount,
+                                const char* label) {
+  const std::string want = amount + '\n' + label + '\n' + mv::string(violet);
+  // Headless every frame composes it, so that what is recorded is what the card shows.
+  if (gfx::drawing() && surface_exists(surf) && shown == want) {
+    // The drawing state as composing the card leaves it.
+    draw_set_font(fnt_heading);
+    gpu_set_blendmode(bm_normal);
+    draw_set_halign(fa_left);
+    draw_set_colour(c_white);
+    return;
+  }
   if (!surface_exists(surf)) surf = surface_create(280, 120);
+  shown = want;
   surface_set_target(surf);
   draw_set_colour(c_white);
   draw_clear_alpha(c_white, 0);
@@ -228,7 +241,7 @@ void CtrlCostruzioni::on_draw_end() {
     // own drawing left (black after the bar).
     if (surface_exists(bar_surf)) draw_surface_soft(bar_shadow_, bar_surf, vx + 335, yt + 20);
 
-    draw_card(soldi_surf, mv::string(soldi) + "C", "Municipal fund");
+    draw_card(soldi_surf, soldi_shown_, mv::string(soldi) + "C", "Municipal fund");
     if (num_eq(serve_soldi, 0)) {
       draw_surface_soft(soldi_shadow_, soldi_surf, vx + 1730, yt + 50);
     } else {
@@ -243,8 +256,8 @@ void CtrlCostruzioni::on_draw_end() {
     each<Terreno>([this](Terreno& p) {
       if (num_eq(p.sommerso, 1)) terreni_sommersi += 1;
     });
-    draw_card(coast_surf, mv::string(mv::round(terreni_sommersi / kCoastPlots * 100)) + "%",
-              "Submerged coast");
+    draw_card(coast_surf, coast_shown_,
+              mv::string(mv::round(terreni_sommersi / kCoastPlots * 100)) + "%", "Submerged coast");
     draw_surface_soft(coast_shadow_, coast_surf, vx + 35, yt + 50);
 
     if (!num_lt(notifica_destra, 1)) draw_notice(vx + vw - 40, vx + vw - 28, vx + vw - 50, notifica_destra);

@@ -63,10 +63,12 @@ class CtrlCostruzioni : public mv::Instance {
   // The cards' shadows depend only on their shapes, which never change; the bar's is
   // made again whenever the bar is redrawn.
   SoftShadow bar_shadow_, soldi_shadow_, coast_shadow_;
+  // What the cards' pictures show: a card is composed again only when that changes.
+  std::string soldi_shown_, coast_shown_;
   void year_tick();
   void finish();
   void draw_year_bar();
-  void draw_card(int& surf, const std::string& amount, const char* label);
+  void draw_card(int& surf, std::string& shown, const std::string& amount, const char* label);
   void draw_notice(double cx, double text_x, double icon_x, double count);
   void draw_sea_surface();
 };

@@ -146,6 +146,8 @@ class CtrlFabbrica : public mv::Instance {
   std::string nome_mese;      // the report's month label
   // The soft shadows of the year bar and the two cards, composed once and kept.
   SoftShadow bar_shadow, soldi_shadow, coast_shadow;
+  // What the two cards' pictures show: a card is composed again only when that changes.
+  std::string soldi_shown, coast_shown;
 
   // Drawing (ctrl_fabbrica_draw.cpp): the scene, and the interface or the clock hold
   // (draw); the backdrop (draw begin); the sea and the end fade (draw end); the wave strip

@@ -1,8 +1,9 @@
 // The factory controller's drawing: the backdrop (draw begin); the scene, and on unpaused
 // frames the sea's rise and the interface, on paused frames the hold of the month and year
 // clocks (draw); the translucent sea and the end fade back to the board (draw end); the
-// wave strip under the sea line (draw GUI).
+// wave strip under the sea line over the room image (draw GUI).
 #include <array>
+#include <initializer_list>
 #include <cmath>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "game/widgets/soft_shadow.h"
 #include "game/widgets/wave_shader.h"
 #include "game/widgets/year_bar.h"
+#include "gfx/backend.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
 
@@ -49,6 +51,26 @@ void cut_out(F&& cut) {
   gpu_set_blendmode(bm_subtract);
   cut();
   gpu_set_blendmode(bm_normal);
+}
+
+/// Whether a card's surface is to be composed (made first when it does not exist): when
+/// it shows something else than `what`. Headless it is composed every frame, so that what
+/// is recorded is what the card shows. A card left as it is leaves the drawing state as
+/// composing it does.
+bool compose_card(int& surf, std::string& shown, std::initializer_list<std::string> what) {
+  std::string want;
+  for (const std::string& w : what) want += w + '\n';
+  if (gfx::drawing() && surface_exists(surf) && shown == want) {
+    draw_set_font(fnt_heading);
+    gpu_set_blendmode(bm_normal);
+    draw_set_halign(fa_left);
+    draw_set_colour(kWhite);
+    draw_set_alpha(1);
+    return false;
+  }
+  if (!surface_exists(surf)) surf = surface_create(280, 120);
+  shown = want;
+  return true;
 }
 
 bool odd(double v) { return std::fmod(std::fabs(v), 2.0) == 1.0; }
@@ -154,40 +176,46 @@ void CtrlFabbrica::draw_interface() {
   const double blink = !blinking || odd(mv::round(time)) ? 1 : 0;
 
   // "Last year's profit".
-  if (!surface_exists(soldi_surf)) soldi_surf = surface_create(280, 120);
-  surface_set_target(soldi_surf);
-  draw_set_colour(kWhite);
-  draw_clear_alpha(kWhite, 0);
-  draw_roundrect_ext(0, 0, 280, 120, 30, 30, false);
-  draw_set_colour(last_year_profit < 0 ? 255 : violet);
-  draw_set_halign(fa_center);
-  draw_set_font(fnt_heading);
-  if (blinking) draw_set_alpha(blink);
-  draw_text_transformed(140, 9, mv::string(mv::round(last_year_profit)) + "C", 0.75, 0.75, 0);
-  draw_set_colour(violet);
-  draw_text_transformed(140, 81, "Last year's profit", 0.45, 0.45, 0);
-  draw_set_alpha(1);
-  cut_out([] { draw_rectangle(0, 70, 280, 77, false); });
-  draw_set_halign(fa_left);
-  draw_set_colour(kWhite);
-  surface_reset_target();
+  const std::string profit = mv::string(mv::round(last_year_profit)) + "C";
+  const int profit_colour = last_year_profit < 0 ? 255 : violet;
+  if (compose_card(soldi_surf, soldi_shown, {profit, mv::string(profit_colour), mv::string(violet),
+                                             mv::string(blinking ? blink : -1)})) {
+    surface_set_target(soldi_surf);
+    draw_set_colour(kWhite);
+    draw_clear_alpha(kWhite, 0);
+    draw_roundrect_ext(0, 0, 280, 120, 30, 30, false);
+    draw_set_colour(profit_colour);
+    draw_set_halign(fa_center);
+    draw_set_font(fnt_heading);
+    if (blinking) draw_set_alpha(blink);
+    draw_text_transformed(140, 9, profit, 0.75, 0.75, 0);
+    draw_set_colour(violet);
+    draw_text_transformed(140, 81, "Last year's profit", 0.45, 0.45, 0);
+    draw_set_alpha(1);
+    cut_out([] { draw_rectangle(0, 70, 280, 77, false); });
+    draw_set_halign(fa_left);
+    draw_set_colour(kWhite);
+    surface_reset_target();
+  }
   draw_surface_soft(soldi_shadow, soldi_surf, vx + 1730, yt + 50);
 
   // "Social responsibility".
-  if (!surface_exists(coast_surf)) coast_surf = surface_create(280, 120);
-  surface_set_target(coast_surf);
-  draw_set_colour(kWhite);
-  draw_clear_alpha(kWhite, 0);
-  draw_roundrect_ext(0, 0, 280, 120, 30, 30, false);
-  draw_set_colour(violet);
-  draw_set_halign(fa_center);
-  draw_set_font(fnt_heading);
-  draw_text_transformed(140, 9, mv::string(mv::round(reputazione)) + "%", 0.75, 0.75, 0);
-  draw_text_transformed(140, 81, "Social responsibility", 0.45, 0.45, 0);
-  cut_out([] { draw_rectangle(0, 70, 280, 77, false); });
-  draw_set_halign(fa_left);
-  draw_set_colour(kWhite);
-  surface_reset_target();
+  const std::string reputation = mv::string(mv::round(reputazione)) + "%";
+  if (compose_card(coast_surf, coast_shown, {reputation, mv::string(violet)})) {
+    surface_set_target(coast_surf);
+    draw_set_colour(kWhite);
+    draw_clear_alpha(kWhite, 0);
+    draw_roundrect_ext(0, 0, 280, 120, 30, 30, false);
+    draw_set_colour(violet);
+    draw_set_halign(fa_center);
+    draw_set_font(fnt_heading);
+    draw_text_transformed(140, 9, reputation, 0.75, 0.75, 0);
+    draw_text_transformed(140, 81, "Social responsibility", 0.45, 0.45, 0);
+    cut_out([] { draw_rectangle(0, 70, 280, 77, false); });
+    draw_set_halign(fa_left);
+    draw_set_colour(kWhite);
+    surface_reset_target();
+  }
   draw_surface_soft(coast_shadow, coast_surf, vx + 35, yt + 50);
 
   // The monthly report: the current year so far.
@@ -255,10 +283,10 @@ void CtrlFabbrica::on_draw_gui() {
   const int cam = view_camera(0);
   var_mouse_pos_x = mouse_x() - camera_get_view_x(cam);
   var_mouse_pos_y = mouse_y() - camera_get_view_y(cam);
+  // The room image above the line is on the screen already, copied as it is.
   wave_shader_set(*this, shd_wave);
   copy_room_band(S, rw, livello_mare);
   shader_reset();
-  copy_room_band(0, rw, S);
 }
 
 }  // namespace game

@@ -90,8 +90,6 @@ void PlatformPlayer::on_create() {
   var_wave_speed = 0.75;
 
   gl.life = 3;
-  // The screen pass draws the room image itself, with the sea band through the shader.
-  application_surface_draw_enable(false);
 
   audio_play_sound(snd_music, 1, true);
   audio_sound_gain(snd_music, 0.2, 0);

@@ -7,6 +7,7 @@
 
 #include "engine/instance.h"
 #include "game/objects.h"
+#include "game/widgets/soft_shadow.h"
 
 namespace game {
 
@@ -35,6 +36,7 @@ class PlatformPlayer : public mv::Instance {
   double target_year = 2100;
   double year_ctrl_update = 0;  // the year the year bar's picture was drawn for
   int bar_surf = -4;            // the year bar's cached picture
+  SoftShadow bar_shadow;        // its soft shadow, composed once for each picture
   double session_time = 0;      // unpaused frames since the run began
   double chk_session_time = 0;  // session_time at the last checkpoint save
   double u = 0, year_bar = 0;   // pixels per year; length of the bar's fill
@@ -89,6 +91,7 @@ class PlatformPlayer : public mv::Instance {
   void on_draw() override;
   void on_draw_end() override;
   void on_draw_gui() override;
+  void on_room_end() override;
 };
 
 /// The movement on systems other than Windows and macOS: the step's movement with the

@@ -1,6 +1,7 @@
 // The walk's drawing: the figure (draw), the lives and the year bar in room space (draw
-// end), and the screen pass (draw GUI): the room image copied to the screen with the strip
-// below the sea line through the wave shader, the on-screen keys and the two fades.
+// end), and the screen pass (draw GUI): the strip below the sea line of the room image,
+// which is on the screen already, drawn again through the wave shader, the on-screen keys
+// and the two fades.
 #include <algorithm>
 #include <cmath>
 
@@ -21,6 +22,7 @@
 #include "game/widgets/wave_shader.h"
 #include "gfx/draw.h"
 #include "platform/system.h"
+#include "platform/window.h"
 
 using namespace mv;
 namespace t = game::texts;
@@ -88,6 +90,21 @@ void copy_app_surface(double top, double w, double h) {
   draw_set_colour(c_white);
   draw_set_alpha(1);
   draw_surface_part(application_surface, 0, top, w, h, 0, top);
+  draw_set_colour(col);
+  draw_set_alpha(alpha);
+}
+
+/// Blackens the screen outside the room's width and below `bottom`: the parts of the room
+/// image that the screen pass does not show.
+void hide_outside_strips(double rw, double bottom) {
+  const double sw = kCanvasWidth, sh = kCanvasHeight;
+  if (rw >= sw && bottom >= sh) return;
+  const int col = draw_get_colour();
+  const double alpha = draw_get_alpha();
+  draw_set_colour(c_black);
+  draw_set_alpha(1);
+  if (bottom < sh) draw_rectangle(0, std::max(bottom, 0.0), sw, sh, false);
+  if (rw < sw && bottom > 0) draw_rectangle(std::max(rw, 0.0), 0, sw, std::min(bottom, sh), false);
   draw_set_colour(col);
   draw_set_alpha(alpha);
 }
@@ -172,14 +189,23 @@ void PlatformPlayer::on_draw_end() {
     bar_surf = surface_create(kBarWidth, kBarHeight);
     redraw = true;
   }
-  if (redraw || !num_eq(year_ctrl_update, _current_year)) draw_year_bar(*this);
+  if (redraw || !num_eq(year_ctrl_update, _current_year)) {
+    draw_year_bar(*this);
+    bar_shadow.invalidate();
+  }
   if (surface_exists(bar_surf)) {
     const double by = room_height() - 160;
-    for (i = 0; i < 360; i += 10)  // a soft dark rim of faint black copies
-      draw_surface_ext(bar_surf, 325 + lengthdir_x(4, i), by + lengthdir_y(4, i) + 2, 1, 1, 0,
-                       c_black, 0.02);
+    // A soft dark rim of faint black copies, composed once for each picture of the bar.
+    draw_surface_soft_shadow(bar_shadow, bar_surf, 325, by);
+    i = 360;  // where the loop of copies drawn one by one left its counter
     draw_surface_ext(bar_surf, 325, by, 1, 1, 0, c_white, 1);
   }
+}
+
+void PlatformPlayer::on_room_end() {
+  surface_free(bar_surf);
+  bar_surf = -4;
+  bar_shadow.free();
 }
 
 void PlatformPlayer::on_draw_gui() {
@@ -193,10 +219,13 @@ void PlatformPlayer::on_draw_gui() {
   const double sea_line = sea ? sea->y : rh;
   const double band = sea ? sea->sprite_height() * sea->image_yscale : 0;
 
+  // The room image is on the screen already (copied as it is); only the strip below the
+  // sea line is drawn again, through the shader. What lies outside the two strips, below
+  // the sea's strip and right of the room, stays black.
   wave_shader_set(*this, shd_wave);
   copy_app_surface(sea_line, rw, band);
   shader_reset();
-  copy_app_surface(0, rw, sea_line);
+  hide_outside_strips(rw, sea_line + band);
 
   if (num_eq(gl.pausa, 0) && walk_touch_system()) draw_onscreen_keys(*this);
 

@@ -53,7 +53,13 @@ void SoftShadow::draw_copies(bool white, double x, double y, const ShadowArea& a
   const int tint = white ? draw_get_colour() : c_white;
   const double alpha = std::clamp(alpha_each, 0.0, 1.0);
 
-  // The picture's top-left on whole pixels, with a pixel of margin round every copy.
+  // The picture's top-left on whole pixels of the target, with a pixel of margin round
+  // every copy: a view scrolled by a fraction of a pixel keeps the same picture, drawn
+  // texel for pixel.
+  double org_x = 0, org_y = 0;
+  if (!draw_get_pixel_origin(org_x, org_y)) org_x = org_y = 0;
+  org_x -= std::floor(org_x);
+  org_y -= std::floor(org_y);
   double lo_x = offsets[0].dx, hi_x = lo_x, lo_y = offsets[0].dy, hi_y = lo_y;
   for (const ShadowOffset& o : offsets) {
     lo_x = std::min(lo_x, o.dx);
@@ -61,16 +67,18 @@ void SoftShadow::draw_copies(bool white, double x, double y, const ShadowArea& a
     lo_y = std::min(lo_y, o.dy);
     hi_y = std::max(hi_y, o.dy);
   }
-  const double x0 = std::floor(x + std::min(area.left, area.right) + lo_x) - 1;
-  const double y0 = std::floor(y + std::min(area.top, area.bottom) + lo_y) - 1;
-  const double x1 = std::ceil(x + std::max(area.left, area.right) + hi_x) + 1;
-  const double y1 = std::ceil(y + std::max(area.top, area.bottom) + hi_y) + 1;
-  const int w = static_cast<int>(x1 - x0), h = static_cast<int>(y1 - y0);
+  const double x0 = std::floor(x + org_x + std::min(area.left, area.right) + lo_x) - 1 - org_x;
+  const double y0 = std::floor(y + org_y + std::min(area.top, area.bottom) + lo_y) - 1 - org_y;
+  const double x1 = std::ceil(x + org_x + std::max(area.left, area.right) + hi_x) + 1 - org_x;
+  const double y1 = std::ceil(y + org_y + std::max(area.top, area.bottom) + hi_y) + 1 - org_y;
+  const int w = static_cast<int>(std::lround(x1 - x0)), h = static_cast<int>(std::lround(y1 - y0));
   // Where the copies' reference point lies inside the picture: it changes only with the
-  // fractional part of (x, y).
+  // fractional part of (x, y) in the target. The key holds it to a 4096th of a pixel, so
+  // that rounding in a scrolled view's arithmetic does not compose it again.
   const double ox = x - x0, oy = y - y0;
+  auto fine = [](double v) { return std::round(v * 4096) / 4096; };
 
-  std::vector<double> want{white ? 1.0 : 0.0, ox, oy, double(w), double(h), alpha};
+  std::vector<double> want{white ? 1.0 : 0.0, fine(ox), fine(oy), double(w), double(h), alpha};
   want.insert(want.end(), key.begin(), key.end());
 
   const int old_col = draw_get_colour();

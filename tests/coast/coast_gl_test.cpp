@@ -197,4 +197,30 @@ TEST_F(CoastGlTest, CardsShowWhiteWithATransparentRuleAndTheFundFlashesRed) {
   EXPECT_LT(red[2], 60);
 }
 
+// The cards are composed again when what they show changes, and only then: the fund card
+// shows another amount after the fund changes, and the same picture as before once it is
+// back; the frames between leave it as it is.
+TEST_F(CoastGlTest, ACardFollowsWhatItShows) {
+  enter_running();
+  step();
+  level_coast(sea() - 300);
+  step();
+  auto card = [] {
+    std::vector<uint8_t> px(280 * 120 * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, 1730, 50, 280, 120, px.data()));
+    return px;
+  };
+  const auto at_500 = card();
+  ctrl->soldi = 90;
+  step();
+  const auto at_90 = card();
+  EXPECT_NE(at_90, at_500);
+  step(2);
+  EXPECT_EQ(card(), at_90);
+  ctrl->soldi = 500;
+  step();
+  EXPECT_EQ(card(), at_500);
+}
+
 }  // namespace

@@ -36,6 +36,20 @@ class Stripes : public mv::Instance {
   }
 };
 
+/// The screen pass as it was made before the room image was copied onto the screen as a
+/// whole: the part above the sea line drawn from the application surface onto a black
+/// screen (the walk's own pass adds the sea's strip).
+class StripAboveTheSea : public mv::Instance {
+ public:
+  static constexpr int kObject = 61;
+  void on_draw_gui() override {
+    const double sea_line = mv::first<Water>()->y;
+    mv::draw_set_colour(mv::c_white);
+    mv::draw_set_alpha(1);
+    mv::draw_surface_part(mv::application_surface, 0, 0, mv::room_width(), sea_line, 0, 0);
+  }
+};
+
 class RunScreenGl : public runtest::RunTest {
  protected:
   void SetUp() override {
@@ -54,6 +68,7 @@ class RunScreenGl : public runtest::RunTest {
     mvtest::add_box_sprite(runtest::kSprFloor, 2048, 64);
     mvtest::add_box_sprite(runtest::kSprSea, 2048, static_cast<int>(runtest::kSeaHeight));
     mv::register_object(mv::object_def<Stripes>("stripes"));
+    mv::register_object(mv::object_def<StripAboveTheSea>("strip_above_the_sea"));
   }
   void TearDown() override {
     if (gl_) {
@@ -78,6 +93,14 @@ class RunScreenGl : public runtest::RunTest {
     for (int i = 0; i < 32; ++i)
       if (r[i][2] > r[i][0]) return 16 + i;
     return -1;
+  }
+  /// The whole canvas, RGB.
+  std::vector<uint8_t> screen() {
+    std::vector<uint8_t> p(2048 * 1152 * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, 0, 0, 2048, 1152, p.data()));
+    for (size_t i = 3; i < p.size(); i += 4) p[i] = 0;
+    return p;
   }
   bool gl_ = false;
 };
@@ -118,6 +141,31 @@ TEST_F(RunScreenGl, StripBelowTheSeaLineGoesThroughTheWaveShader) {
   std::vector<int> after;
   for (int y = sea_line; y < sea_line + band; ++y) after.push_back(edge(y));
   EXPECT_NE(before, after);
+}
+
+// The room image copied onto the screen as it is, with the sea's strip drawn over it, is
+// the picture of the two strips drawn onto a black screen, to the level: with the strip
+// ending above the screen's bottom, below which the screen stays black.
+TEST_F(RunScreenGl, ScreenIsTheTwoStripsOnBlack) {
+  PlatformPlayer& p = enter_walk();
+  p.alarm.fill(-1);
+  mv::create_on_layer<Stripes>(0, 0, "Instances");
+  g().pausa = 1;
+  steps(3);
+  ASSERT_LT(sea().y + runtest::kSeaHeight, 1152) << "the case of a black bottom";
+  const double clock = p.var_time_var;
+  steps(1);
+  const std::vector<uint8_t> now = screen();
+
+  p.var_time_var = clock;  // the same wave
+  mv::application_surface_draw_enable(false);
+  mv::create_on_layer<StripAboveTheSea>(0, 0, "Instances");
+  steps(1);
+  const std::vector<uint8_t> before = screen();
+  mv::application_surface_draw_enable(true);
+  size_t differ = 0;
+  for (size_t i = 0; i < now.size(); ++i) differ += now[i] != before[i];
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/rooms.h"
 #include "game/widgets/soft_shadow.h"
 #include "game/widgets/tasto.h"
+#include "gfx/frame.h"
 #include "gfx/gl_fixture.h"
 #include "io/datafile.h"
 
@@ -339,6 +340,48 @@ TEST_F(SoftShadowLook, PictureIsComposedAgainOnlyWhenWhatItShowsChanges) {
   EXPECT_FALSE(surface_exists(cache.picture()));
   surface_free(src);
   surface_free(other);
+}
+
+// In a view scrolled by fractions of a pixel, a panel that keeps its place on the screen
+// (drawn at the camera's position plus a constant) keeps its shadow's picture: composed
+// once, the same on the screen at every scroll, and the copies drawn one by one within
+// their rounding drift (over plain white, which every scroll shows alike).
+TEST_F(SoftShadowLook, ViewScrolledByFractionsKeepsThePicture) {
+  const int src = source_surface();
+  SoftShadow cache;
+  Engine& e = engine();
+  e.views_enabled = true;
+  if (e.cameras.empty()) e.cameras.resize(1);
+  e.views[0].visible = true;
+  e.views[0].camera = 0;
+  auto in_view = [&](double cam_y, const std::function<void(double)>& draw) {
+    e.cameras[0] = {0, cam_y, 2048, 1152};
+    gfx_begin_frame();
+    gfx_begin_view(0);
+    draw_clear(c_white);
+    draw(cam_y);
+    gfx_end_view(0);
+    gfx_begin_gui();
+    gfx_end_frame();
+  };
+  const double x = 100.25, y = 150;
+  std::vector<uint8_t> first;
+  for (double cam_y : {0.0, 0.3, 0.5, 17.75, 0.3}) {
+    in_view(cam_y, [&](double cy) {
+      for (const game::ShadowOffset& o : game::shadow_offsets({}))
+        draw_surface_ext(src, x + o.dx, cy + y + o.dy, 1, 1, 0, c_black, 0.02);
+      game::draw_surface_soft_shadow(cache, src, x + kShift, cy + y);
+    });
+    const auto want = block(kLeft, kTop), got = block(kLeft + kShift, kTop);
+    EXPECT_LE(max_difference(got, want), kDrift) << "view at " << cam_y;
+    if (first.empty()) first = got;
+    EXPECT_EQ(max_difference(got, first), 0) << "view at " << cam_y;
+
+  }
+  EXPECT_EQ(cache.compositions(), 1);
+  e.views_enabled = false;
+  cache.free();
+  surface_free(src);
 }
 
 // A shadow too large for a picture of its own is drawn as its copies, one by one.
