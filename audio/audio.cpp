@@ -15,9 +15,9 @@
 #include <set>
 
 #include "audio/mixer.h"
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace mv {
 namespace {

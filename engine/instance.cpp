@@ -1,6 +1,6 @@
 #include "engine/instance.h"
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/collision.h"
 #include "gfx/draw.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "audio/audio.h"
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/collision.h"
 #include "gfx/frame.h"
 #include "platform/dialogs.h"

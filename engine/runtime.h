@@ -12,10 +12,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/error.h"
+#include "base/error.h"
 #include "engine/instance.h"
 #include "engine/object.h"
-#include "engine/room.h"
+#include "base/room.h"
 
 namespace mv {
 

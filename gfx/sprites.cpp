@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
 #include "gfx/internal.h"
 #include "io/files.h"

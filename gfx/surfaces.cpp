@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
 #include "gfx/frame.h"
 #include "gfx/internal.h"

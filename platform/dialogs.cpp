@@ -16,10 +16,10 @@
 #include <cstdlib>
 #include <deque>
 
-#include "engine/ds.h"
+#include "base/ds.h"
 #include "engine/runtime.h"
 #include "io/files.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 extern char** environ;
 

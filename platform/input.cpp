@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ds.h"
+#include "base/ds.h"
 #include "engine/runtime.h"
 
 namespace mv {

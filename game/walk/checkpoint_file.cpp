@@ -1,7 +1,7 @@
 // The walk's checkpoint: one saved state of the run in "platform_save.ini", written ten
 // steps after the start and after each checkpoint flag, read back after a lost life.
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/objects.h"
 #include "game/walk/level.h"

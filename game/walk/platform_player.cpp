@@ -4,7 +4,7 @@
 
 #include "audio/audio.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/walk/walk_run.h"
 #include "gfx/draw.h"

@@ -1,9 +1,9 @@
-#include "io/datafile.h"
+#include "engine/datafile.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
 
 namespace mv {

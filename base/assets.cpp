@@ -1,4 +1,4 @@
-#include "engine/assets.h"
+#include "base/assets.h"
 
 #include "engine/object.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/runner.h"
+#include "app/runner.h"
 #include "engine/runtime.h"
 #include "gfx/gl/gl_backend.h"
 #include "platform/input.h"
