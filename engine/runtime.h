@@ -19,26 +19,6 @@
 
 namespace mv {
 
-struct Layer {
-  int id = -1;
-  std::string name;
-  double depth = 0;
-  bool visible = true;
-  LayerDef def;  // background and asset content
-  double x = 0, y = 0;
-};
-
-struct View {
-  bool visible = false;
-  int camera = -1;
-  double port_x = 0, port_y = 0, port_w = 2048, port_h = 1152;
-  int surface = -1;  // draw this view into a surface (view_set_surface_id)
-};
-
-struct Camera {
-  double x = 0, y = 0, w = 2048, h = 1152;
-};
-
 /// Per-step statistics, for tests and benchmarks.
 struct StepStats {
   uint64_t step = 0;
