@@ -106,7 +106,7 @@ class Engine {
     std::function<void()> begin_step;       // before any event: input edges latched
     std::function<void()> end_step;         // after the draw: input edges cleared, clocks
     std::function<void()> draw_frame;       // runs the draw passes (gfx overrides it)
-    std::function<void()> restart;          // game_restart: reset audio asset settings
+    std::function<void()> restart;          // game_restart, after the sound settings
     std::function<void()> async_events;     // deliver pending dialog/social results
   };
   Hooks hooks;
