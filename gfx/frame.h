@@ -20,6 +20,8 @@ struct GfxScene {
   int camera_count = 0;
 };
 void gfx_set_scene(GfxScene (*scene)());
+/// The scene handed over; before that, a fresh game's (no room, views off).
+GfxScene gfx_scene();
 
 void gfx_begin_frame();
 void gfx_begin_view(int view);

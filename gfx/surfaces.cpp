@@ -22,15 +22,6 @@ constexpr int kMaxSurfaceSide = 8192;
 
 GfxScene (*g_scene)() = nullptr;
 
-// The running game's scene; before the engine hands it over, a fresh game's: no room,
-// views off, every camera on the whole canvas.
-GfxScene scene() {
-  if (g_scene) return g_scene();
-  static std::array<mv::View, 8> views;
-  static const std::array<Camera, 8> cameras{};
-  return {nullptr, 2048, 1152, false, views.data(), cameras.data(), static_cast<int>(cameras.size())};
-}
-
 gfx::View surface_view(const SurfaceRec& s) {
   gfx::View v;
   v.target = s.tex;
@@ -81,6 +72,14 @@ void apply_target() {
 }  // namespace gfx
 
 void gfx_set_scene(GfxScene (*scene)()) { gfx::g_scene = scene; }
+
+GfxScene gfx_scene() {
+  if (gfx::g_scene) return gfx::g_scene();
+  // A fresh game's: no room, views off, every camera on the whole canvas.
+  static std::array<mv::View, 8> views;
+  static const std::array<Camera, 8> cameras{};
+  return {nullptr, 2048, 1152, false, views.data(), cameras.data(), static_cast<int>(cameras.size())};
+}
 
 using namespace gfx;
 
@@ -211,9 +210,9 @@ void application_surface_enable(bool e) { st().app_surface_enabled = e; }
 void application_surface_draw_enable(bool e) { st().app_surface_draw = e; }
 bool application_surface_is_enabled() { return st().app_surface_enabled; }
 void view_set_surface_id(int v, int surf) {
-  if (v >= 0 && v < 8) scene().views[v].surface = surf;
+  if (v >= 0 && v < 8) gfx_scene().views[v].surface = surf;
 }
-int view_get_surface_id(int v) { return v >= 0 && v < 8 ? scene().views[v].surface : -1; }
+int view_get_surface_id(int v) { return v >= 0 && v < 8 ? gfx_scene().views[v].surface : -1; }
 
 bool buffer_set_surface(int buf, int surf, int offset) {
   ensure_app_surface();
@@ -257,7 +256,7 @@ void gfx_begin_frame() {
   b.begin_frame();
   b.set_blend(s.blend);
   b.set_colour_mask(true, true, true, true);
-  const RoomDef* room = scene().room;
+  const RoomDef* room = gfx_scene().room;
   int bg = room ? room->background_colour : 0;
   bool clear = room ? room->clear_display : true;
   // The canvas starts black, unless the application surface will cover all of it.
@@ -275,7 +274,7 @@ void gfx_begin_frame() {
 void gfx_begin_view(int view) {
   State& s = st();
   s.targets.clear();
-  GfxScene e = scene();
+  GfxScene e = gfx_scene();
   gfx::View v;
   const mv::View& ev = e.views[std::clamp(view, 0, 7)];
   const SurfaceRec* own = ev.surface >= 0 && ev.surface != application_surface ? surface_rec(ev.surface) : nullptr;
@@ -390,7 +389,7 @@ void draw_layer_content(const Layer& l) {
     if (d.sprite >= 0) {
       record_sprite(d.sprite, 0, l.x, l.y, 1, 1, 0, d.colour, d.alpha);
       if (!drawing()) return;
-      GfxScene e = scene();
+      GfxScene e = gfx_scene();
       double sw = sprite_get_width(d.sprite), sh = sprite_get_height(d.sprite);
       if (d.stretch) {
         bool rec = st().recording;
