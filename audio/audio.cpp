@@ -15,9 +15,8 @@
 #include <set>
 
 #include "audio/mixer.h"
-#include "engine/assets.h"
-#include "engine/runtime.h"
-#include "platform/system.h"
+#include "base/assets.h"
+#include "base/system.h"
 
 namespace mv {
 namespace {
@@ -108,17 +107,6 @@ void callback(void*, Uint8* stream, int len) {
   std::lock_guard<std::recursive_mutex> g(au().lock);
   au().mixer.mix(out, frames);
 }
-
-// The asset settings go back to the data file's when the game restarts.
-const bool kRestartHook = [] {
-  auto& h = Engine::get().hooks;
-  auto prev = h.restart;
-  h.restart = [prev] {
-    if (prev) prev();
-    audio_reset_asset_settings();
-  };
-  return true;
-}();
 
 }  // namespace
 

@@ -3,16 +3,16 @@
 
 #include <filesystem>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/collision.h"
-#include "engine/ds.h"
-#include "engine/maths.h"
+#include "base/ds.h"
+#include "base/maths.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
 #include "game/objects.h"
 #include "gfx/draw.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/files.h"
 #include "platform/input.h"
 

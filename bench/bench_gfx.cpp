@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "gfx/draw.h"
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"

@@ -3,8 +3,8 @@
 // step, as a change of the current player's level makes them.
 #include <benchmark/benchmark.h>
 
-#include "engine/ds.h"
-#include "engine/maths.h"
+#include "base/ds.h"
+#include "base/maths.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "game/flow/ctrl.h"
@@ -13,7 +13,7 @@
 #include "game/rooms.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "game/globals.h"
 #include "game/objects.h"
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/files.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "platform/window.h"
 
 #include <SDL.h>

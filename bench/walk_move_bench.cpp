@@ -3,9 +3,9 @@
 // stands, over a floor of 64 px tiles and ledges; only its own handler is timed.
 #include <benchmark/benchmark.h>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/collision.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
@@ -13,7 +13,7 @@
 #include "game/rooms.h"
 #include "game/walk/platform_player.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "game/widgets/tasto.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace {
 

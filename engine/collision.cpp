@@ -7,10 +7,10 @@
 #include <memory>
 #include <set>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
 #include "io/image.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace mv {
 

@@ -1,7 +1,8 @@
 #include "engine/instance.h"
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/collision.h"
+#include "engine/runtime.h"
 #include "gfx/draw.h"
 
 namespace mv {
@@ -16,6 +17,12 @@ double Instance::bbox_left() const { return instance_bbox(*this).left; }
 double Instance::bbox_right() const { return instance_bbox(*this).right; }
 double Instance::bbox_top() const { return instance_bbox(*this).top; }
 double Instance::bbox_bottom() const { return instance_bbox(*this).bottom; }
+
+void draw_self() {
+  Instance& i = self();
+  draw_sprite_ext(i.sprite_index, i.image_index, i.x, i.y, i.image_xscale, i.image_yscale,
+                  i.image_angle, i.image_blend, i.image_alpha);
+}
 
 void Instance::on_draw() {
   if (sprite_index >= 0) draw_self();

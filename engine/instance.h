@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/input.h"
+
 namespace mv {
 
 /// Special instance references. Object indices are 0 and up; instance ids start at
@@ -21,8 +23,6 @@ class Engine;
 /// Alarm counters: writing k > 0 arms an alarm to fire k steps later; 0 or a negative
 /// value disarms it.
 using Alarms = std::array<int, 12>;
-
-enum class GestureEvent { drag_start, dragging, drag_end };
 
 class Instance {
   // The engine's bookkeeping comes first, beside the fields every phase reads, so that
@@ -105,5 +105,8 @@ class Instance {
   virtual void on_draw_gui() {}
   virtual void on_draw_gui_end() {}
 };
+
+/// Draws the running instance with its sprite, frame, scale, angle, blend and alpha.
+void draw_self();
 
 }  // namespace mv

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "base/assets.h"
+
 namespace mv {
 namespace {
 struct Registry {
@@ -14,6 +16,16 @@ Registry& reg() {
   static Registry r;
   return r;
 }
+
+// `asset_get_index` finds objects by name through the registry.
+const bool kObjectLookup = [] {
+  set_object_index_lookup([](std::string_view name) {
+    for (int i = 0; i < object_count(); ++i)
+      if (auto d = object_get(i); d && d->name == name) return i;
+    return -1;
+  });
+  return true;
+}();
 }  // namespace
 
 void register_object(ObjectDef def) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "audio/audio.h"
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/collision.h"
 #include "gfx/frame.h"
 #include "platform/dialogs.h"
@@ -18,6 +18,35 @@ std::unique_ptr<Engine>& engine_slot() {
   static std::unique_ptr<Engine> e;
   return e;
 }
+
+// Room coordinates of a canvas point, through view 0.
+double canvas_to_room_x_through_view(double gx) {
+  Engine& e = Engine::get();
+  if (!e.views_enabled) return gx * e.room_width() / 2048.0;
+  const View& v = e.views[0];
+  const Camera& c = e.cameras[v.camera < 0 ? 0 : v.camera];
+  return c.x + (gx - v.port_x) * c.w / (v.port_w > 0 ? v.port_w : 1);
+}
+
+double canvas_to_room_y_through_view(double gy) {
+  Engine& e = Engine::get();
+  if (!e.views_enabled) return gy * e.room_height() / 1152.0;
+  const View& v = e.views[0];
+  const Camera& c = e.cameras[v.camera < 0 ? 0 : v.camera];
+  return c.y + (gy - v.port_y) * c.h / (v.port_h > 0 ? v.port_h : 1);
+}
+
+// The media modules reach the running engine only through what it hands them here.
+const bool kMediaHooks = [] {
+  set_canvas_to_room(canvas_to_room_x_through_view, canvas_to_room_y_through_view);
+  set_dialog_event_hook([] { Engine::get().for_each_instance([](Instance& i) { i.on_async_dialog(); }); });
+  gfx_set_scene([] {
+    Engine& e = Engine::get();
+    return GfxScene{e.room() >= 0 ? &e.current_room() : nullptr, e.room_width(), e.room_height(),
+                    e.views_enabled, e.views.data(), e.cameras.data(), static_cast<int>(e.cameras.size())};
+  });
+  return true;
+}();
 }  // namespace
 
 Engine::Engine() { cameras.resize(8); }

@@ -12,32 +12,12 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/error.h"
+#include "base/error.h"
 #include "engine/instance.h"
 #include "engine/object.h"
-#include "engine/room.h"
+#include "base/room.h"
 
 namespace mv {
-
-struct Layer {
-  int id = -1;
-  std::string name;
-  double depth = 0;
-  bool visible = true;
-  LayerDef def;  // background and asset content
-  double x = 0, y = 0;
-};
-
-struct View {
-  bool visible = false;
-  int camera = -1;
-  double port_x = 0, port_y = 0, port_w = 2048, port_h = 1152;
-  int surface = -1;  // draw this view into a surface (view_set_surface_id)
-};
-
-struct Camera {
-  double x = 0, y = 0, w = 2048, h = 1152;
-};
 
 /// Per-step statistics, for tests and benchmarks.
 struct StepStats {
@@ -127,7 +107,7 @@ class Engine {
     std::function<void()> begin_step;       // before any event: input edges latched
     std::function<void()> end_step;         // after the draw: input edges cleared, clocks
     std::function<void()> draw_frame;       // runs the draw passes (gfx overrides it)
-    std::function<void()> restart;          // game_restart: reset audio asset settings
+    std::function<void()> restart;          // game_restart, after the sound settings
     std::function<void()> async_events;     // deliver pending dialog/social results
   };
   Hooks hooks;

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/assets.h"
-#include "io/datafile.h"
+#include "base/assets.h"
+#include "engine/datafile.h"
 
 namespace {
 const std::filesystem::path& folder() {

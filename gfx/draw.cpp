@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/runtime.h"
 #include "gfx/internal.h"
 
 namespace mv {

@@ -122,8 +122,6 @@ void draw_sprite_part(int spr, double subimg, double left, double top, double w,
 void draw_sprite_part_ext(int spr, double subimg, double left, double top, double w, double h,
                           double x, double y, double xscale, double yscale, int col, double alpha);
 void draw_sprite_tiled(int spr, double subimg, double x, double y);
-/// Draws the running instance with its sprite, frame, scale, angle, blend and alpha.
-void draw_self();
 /// Loads a PNG or JPEG file as a new sprite; -1 when the file is missing, corrupt or too
 /// large.
 int sprite_add(const std::string& fname, int imgnum, bool removeback, bool smooth, int xorig,

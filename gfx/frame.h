@@ -3,7 +3,25 @@
 // passes, then the GUI passes. The graphics module maps them onto its renderer.
 namespace mv {
 
+struct Camera;
 struct Layer;
+struct RoomDef;
+struct View;
+
+/// What the frame reads of the running game: the room (none before one starts), its
+/// size, and where each of the eight views looks. The engine hands it over when the
+/// program starts.
+struct GfxScene {
+  const RoomDef* room = nullptr;
+  double room_width = 2048, room_height = 1152;
+  bool views_enabled = false;
+  View* views = nullptr;  // eight
+  const Camera* cameras = nullptr;
+  int camera_count = 0;
+};
+void gfx_set_scene(GfxScene (*scene)());
+/// The scene handed over; before that, a fresh game's (no room, views off).
+GfxScene gfx_scene();
 
 void gfx_begin_frame();
 void gfx_begin_view(int view);

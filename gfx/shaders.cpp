@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "gfx/internal.h"
 
 namespace mv {

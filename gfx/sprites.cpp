@@ -10,8 +10,9 @@
 #include <map>
 #include <set>
 
-#include "engine/assets.h"
-#include "engine/runtime.h"
+#include "base/assets.h"
+#include "base/room.h"
+#include "gfx/frame.h"
 #include "gfx/internal.h"
 #include "io/files.h"
 #include "io/image.h"
@@ -361,7 +362,8 @@ void let_go(size_t room_for) {
 void sprite_textures_trim() {
   Cache& c = cache();
   ++c.frame;
-  const int room = Engine::get().room();
+  const RoomDef* scene_room = gfx_scene().room;
+  const int room = scene_room ? scene_room->index : -1;
   if (room != c.room) {
     c.room = room;
     c.room_start = c.frame;
@@ -572,11 +574,6 @@ void draw_sprite_tiled(int spr, double sub, double x, double y) {
   uint32_t c = rgba(c_white, st().alpha);
   for (double ty = y0; ty < wy + wh; ty += sh)
     for (double tx = x0; tx < wx + ww; tx += sw) sprite_stretched(spr, sub, tx, ty, sw, sh, c);
-}
-void draw_self() {
-  Instance& i = self();
-  draw_sprite_ext(i.sprite_index, i.image_index, i.x, i.y, i.image_xscale, i.image_yscale,
-                  i.image_angle, i.image_blend, i.image_alpha);
 }
 
 int sprite_add(const std::string& fname, int imgnum, bool removeback, bool smooth, int xorig, int yorig) {

@@ -2,11 +2,12 @@
 // calls into: views into the application surface (or their own surfaces), the
 // application surface onto the canvas, then the GUI on the canvas.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
-#include "engine/assets.h"
-#include "engine/runtime.h"
+#include "base/assets.h"
+#include "base/room.h"
 #include "gfx/frame.h"
 #include "gfx/internal.h"
 #include "io/files.h"
@@ -18,6 +19,8 @@ namespace gfx {
 namespace {
 // Surfaces larger than this on either side are refused (surface_create gives -1).
 constexpr int kMaxSurfaceSide = 8192;
+
+GfxScene (*g_scene)() = nullptr;
 
 gfx::View surface_view(const SurfaceRec& s) {
   gfx::View v;
@@ -67,6 +70,16 @@ void apply_target() {
 }
 
 }  // namespace gfx
+
+void gfx_set_scene(GfxScene (*scene)()) { gfx::g_scene = scene; }
+
+GfxScene gfx_scene() {
+  if (gfx::g_scene) return gfx::g_scene();
+  // A fresh game's: no room, views off, every camera on the whole canvas.
+  static std::array<mv::View, 8> views;
+  static const std::array<Camera, 8> cameras{};
+  return {nullptr, 2048, 1152, false, views.data(), cameras.data(), static_cast<int>(cameras.size())};
+}
 
 using namespace gfx;
 
@@ -209,9 +222,9 @@ void application_surface_enable(bool e) { st().app_surface_enabled = e; }
 void application_surface_draw_enable(bool e) { st().app_surface_draw = e; }
 bool application_surface_is_enabled() { return st().app_surface_enabled; }
 void view_set_surface_id(int v, int surf) {
-  if (v >= 0 && v < 8) Engine::get().views[v].surface = surf;
+  if (v >= 0 && v < 8) gfx_scene().views[v].surface = surf;
 }
-int view_get_surface_id(int v) { return v >= 0 && v < 8 ? Engine::get().views[v].surface : -1; }
+int view_get_surface_id(int v) { return v >= 0 && v < 8 ? gfx_scene().views[v].surface : -1; }
 
 bool buffer_set_surface(int buf, int surf, int offset) {
   ensure_app_surface();
@@ -233,11 +246,10 @@ bool buffer_set_surface(int buf, int surf, int offset) {
 
 namespace {
 
-const Camera& camera_for(const mv::View& v) {
-  Engine& e = Engine::get();
+const Camera& camera_for(const GfxScene& e, const mv::View& v) {
   static const Camera fallback;
   int c = v.camera < 0 ? 0 : v.camera;
-  if (c < static_cast<int>(e.cameras.size())) return e.cameras[c];
+  if (c < e.camera_count) return e.cameras[c];
   return fallback;
 }
 
@@ -257,8 +269,7 @@ void gfx_begin_frame() {
   b.begin_frame();
   b.set_blend(s.blend);
   b.set_colour_mask(true, true, true, true);
-  Engine& e = Engine::get();
-  const RoomDef* room = e.room() >= 0 ? &e.current_room() : nullptr;
+  const RoomDef* room = gfx_scene().room;
   int bg = room ? room->background_colour : 0;
   bool clear = room ? room->clear_display : true;
   // The canvas starts black, unless the application surface will cover all of it.
@@ -276,14 +287,14 @@ void gfx_begin_frame() {
 void gfx_begin_view(int view) {
   State& s = st();
   s.targets.clear();
-  Engine& e = Engine::get();
+  GfxScene e = gfx_scene();
   gfx::View v;
   const mv::View& ev = e.views[std::clamp(view, 0, 7)];
   const SurfaceRec* own = ev.surface >= 0 && ev.surface != application_surface ? surface_rec(ev.surface) : nullptr;
-  double wx = 0, wy = 0, ww = e.room_width(), wh = e.room_height();
+  double wx = 0, wy = 0, ww = e.room_width, wh = e.room_height;
   double px = 0, py = 0, pw = kCanvasWidth, ph = kCanvasHeight;
   if (e.views_enabled) {
-    const Camera& c = camera_for(ev);
+    const Camera& c = camera_for(e, ev);
     wx = c.x;
     wy = c.y;
     ww = c.w;
@@ -313,7 +324,7 @@ void gfx_begin_view(int view) {
   if (drawing()) {
     backend().set_view(v);
     // A view's own surface starts each frame as the screen does: the room's background.
-    const RoomDef* room = e.room() >= 0 ? &e.current_room() : nullptr;
+    const RoomDef* room = e.room;
     if (own && (!room || room->clear_display)) {
       backend().set_colour_mask(true, true, true, true);
       backend().clear(rgba(room ? room->background_colour : 0, 1));
@@ -391,12 +402,12 @@ void draw_layer_content(const Layer& l) {
     if (d.sprite >= 0) {
       record_sprite(d.sprite, 0, l.x, l.y, 1, 1, 0, d.colour, d.alpha);
       if (!drawing()) return;
-      Engine& e = Engine::get();
+      GfxScene e = gfx_scene();
       double sw = sprite_get_width(d.sprite), sh = sprite_get_height(d.sprite);
       if (d.stretch) {
         bool rec = st().recording;
         st().recording = false;
-        draw_sprite_stretched_ext(d.sprite, 0, l.x, l.y, e.room_width(), e.room_height(), d.colour, d.alpha);
+        draw_sprite_stretched_ext(d.sprite, 0, l.x, l.y, e.room_width, e.room_height, d.colour, d.alpha);
         st().recording = rec;
         return;
       }
@@ -407,11 +418,11 @@ void draw_layer_content(const Layer& l) {
       double x1 = x0, x2 = x0, y1 = y0, y2 = y0;
       if (d.htiled) {
         x1 = x0 - std::ceil((x0 - 0) / sw) * sw;
-        x2 = e.room_width();
+        x2 = e.room_width;
       }
       if (d.vtiled) {
         y1 = y0 - std::ceil((y0 - 0) / sh) * sh;
-        y2 = e.room_height();
+        y2 = e.room_height;
       }
       bool rec = st().recording;
       st().recording = false;

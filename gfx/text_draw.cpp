@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "gfx/internal.h"
 #include "io/image.h"
 #include "text/font.h"

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "io/files.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace mv {
 

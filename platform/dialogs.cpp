@@ -16,10 +16,9 @@
 #include <cstdlib>
 #include <deque>
 
-#include "engine/ds.h"
-#include "engine/runtime.h"
+#include "base/ds.h"
 #include "io/files.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 extern char** environ;
 
@@ -144,13 +143,15 @@ bool run_first(const std::vector<std::vector<std::string>>& candidates, bool blo
   return false;
 }
 
+void (*g_dialog_event)() = nullptr;
+
 void deliver(int id, const std::string& text, bool ok) {
   int map = ds_map_create();
   ds_map_set(map, "id", id);
   ds_map_set(map, "status", ok);
   ds_map_set(map, "result", text);
   set_async_load(map);
-  Engine::get().for_each_instance([](Instance& i) { i.on_async_dialog(); });
+  if (g_dialog_event) g_dialog_event();
   set_async_load(-1);
   ds_map_destroy(map);
 }
@@ -259,6 +260,8 @@ int show_question_async(const std::string& prompt) {
 
 void dialog_queue_open_file(const std::string& p) { d().files.push_back(p); }
 void dialog_queue_string(const std::string& a, bool ok) { d().answers.push_back({a, ok}); }
+
+void set_dialog_event_hook(void (*run_dialog_event)()) { g_dialog_event = run_dialog_event; }
 
 void dialog_deliver_async() {
   Dialogs& x = d();

@@ -18,6 +18,9 @@ void dialog_queue_open_file(const std::string& path);
 void dialog_queue_string(const std::string& answer, bool ok = true);
 /// Delivers answered text dialogs as dialog events (the engine calls it each step).
 void dialog_deliver_async();
+/// What delivering one answer runs: the dialog event of every instance, with `async_load`
+/// set. The engine hands it over when the program starts.
+void set_dialog_event_hook(void (*run_dialog_event)());
 /// Forgets queued answers and closes open dialogs (a fresh engine in tests).
 void dialog_reset();
 /// Tests: 1 runs the dialog programs even without a display, 0 never does, -1 (the

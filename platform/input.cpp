@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ds.h"
-#include "engine/runtime.h"
+#include "base/ds.h"
 
 namespace mv {
 
@@ -182,21 +181,18 @@ bool mouse_check_button(int b) { return input().mouse_down(b); }
 bool mouse_check_button_pressed(int b) { return input().mouse_pressed(b); }
 bool mouse_check_button_released(int b) { return input().mouse_released(b); }
 
-double canvas_to_room_x(double gx) {
-  Engine& e = Engine::get();
-  if (!e.views_enabled) return gx * e.room_width() / 2048.0;
-  const View& v = e.views[0];
-  const Camera& c = e.cameras[v.camera < 0 ? 0 : v.camera];
-  return c.x + (gx - v.port_x) * c.w / (v.port_w > 0 ? v.port_w : 1);
-}
+namespace {
+// Before the engine hands its maps over there is no room but the canvas.
+double (*g_to_room_x)(double) = nullptr;
+double (*g_to_room_y)(double) = nullptr;
+}  // namespace
 
-double canvas_to_room_y(double gy) {
-  Engine& e = Engine::get();
-  if (!e.views_enabled) return gy * e.room_height() / 1152.0;
-  const View& v = e.views[0];
-  const Camera& c = e.cameras[v.camera < 0 ? 0 : v.camera];
-  return c.y + (gy - v.port_y) * c.h / (v.port_h > 0 ? v.port_h : 1);
+void set_canvas_to_room(double (*to_room_x)(double), double (*to_room_y)(double)) {
+  g_to_room_x = to_room_x;
+  g_to_room_y = to_room_y;
 }
+double canvas_to_room_x(double gx) { return g_to_room_x ? g_to_room_x(gx) : gx; }
+double canvas_to_room_y(double gy) { return g_to_room_y ? g_to_room_y(gy) : gy; }
 
 double mouse_x() { return canvas_to_room_x(input().canvas_x()); }
 double mouse_y() { return canvas_to_room_y(input().canvas_y()); }

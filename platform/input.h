@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/instance.h"
-
 namespace mv {
 
 inline constexpr int kKeyCount = 256;
+
+enum class GestureEvent { drag_start, dragging, drag_end };
 
 // Key codes.
 inline constexpr int vk_nokey = 0, vk_anykey = 1, vk_backspace = 8, vk_tab = 9, vk_enter = 13,
@@ -124,6 +124,9 @@ void gesture_event_data_end(int map);
 /// Room coordinates of a canvas point, through view 0 (as mouse_x and mouse_y).
 double canvas_to_room_x(double gx);
 double canvas_to_room_y(double gy);
+/// How a canvas point maps into the room: the engine, which knows the room and its views,
+/// hands the two maps over when the program starts.
+void set_canvas_to_room(double (*to_room_x)(double gx), double (*to_room_y)(double gy));
 double device_mouse_x_to_gui(int device);
 double device_mouse_y_to_gui(int device);
 int virtual_key_add(double x, double y, double w, double h, int key);

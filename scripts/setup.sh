@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   zenity
   xvfb
+  python3
 )
 
 missing=()

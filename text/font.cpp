@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 
 namespace mv::text {
 

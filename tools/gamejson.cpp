@@ -8,7 +8,7 @@
 #include <set>
 
 #include "engine/runtime.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "tool_common.h"
 
 using nlohmann::json;

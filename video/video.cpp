@@ -11,7 +11,7 @@
 #include "audio/audio.h"
 #include "audio/ogg_file.h"
 #include "io/files.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "video/webm_clip.h"
 
 namespace mv {

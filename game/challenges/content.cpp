@@ -1,6 +1,6 @@
 #include "game/challenges/content.h"
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
 #include "gfx/draw.h"
 

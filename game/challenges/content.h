@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/error.h"
-#include "engine/value.h"
+#include "base/error.h"
+#include "base/value.h"
 
 namespace game {
 

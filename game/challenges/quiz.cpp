@@ -2,10 +2,10 @@
 
 #include "game/challenges/content.h"
 #include "audio/audio.h"
-#include "engine/error.h"
-#include "engine/maths.h"
+#include "base/error.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
+#include "base/strings.h"
 #include "game/flow/ctrl.h"
 #include "game/flow/place_tasto.h"
 #include "game/globals.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/instance.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/objects.h"
 
 namespace game {

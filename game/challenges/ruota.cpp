@@ -3,10 +3,10 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "engine/ds.h"
-#include "engine/maths.h"
+#include "base/ds.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
+#include "base/strings.h"
 #include "game/challenges/content.h"
 #include "game/challenges/quiz.h"
 #include "game/challenges/video.h"
@@ -18,7 +18,7 @@
 #include "gfx/draw.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 using namespace mv;
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/instance.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/objects.h"
 
 namespace game {

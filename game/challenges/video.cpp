@@ -1,8 +1,8 @@
 #include "game/challenges/video.h"
 
 #include "audio/audio.h"
-#include "engine/error.h"
-#include "engine/maths.h"
+#include "base/error.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
 #include "game/challenges/content.h"
 #include "game/globals.h"
@@ -11,7 +11,7 @@
 #include "gfx/draw.h"
 #include "io/files.h"
 #include "platform/dialogs.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "platform/window.h"
 #include "video/video.h"
 

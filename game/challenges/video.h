@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/instance.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/challenges/quiz.h"
 #include "game/objects.h"
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "audio/audio.h"
-#include "engine/assets.h"
-#include "engine/maths.h"
+#include "base/assets.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/ds.h"
-#include "engine/value.h"
+#include "base/ds.h"
+#include "base/value.h"
 #include "game/coast/terreno.h"
 #include "game/flow/ctrl.h"
 #include "game/flow/loading.h"
@@ -20,7 +20,7 @@
 #include "gfx/backend.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "platform/window.h"
 
 using namespace mv;

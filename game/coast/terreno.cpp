@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "engine/assets.h"
-#include "engine/maths.h"
+#include "base/assets.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/coast/ctrl_costruzioni.h"
 #include "game/globals.h"
 #include "game/widgets/tasto.h"

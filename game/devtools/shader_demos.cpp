@@ -1,8 +1,8 @@
 #include "game/devtools/shader_demos.h"
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
 

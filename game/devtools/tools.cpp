@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "engine/ds.h"
-#include "engine/maths.h"
+#include "base/ds.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/challenges/video.h"
 #include "game/devtools/web_view.h"
 #include "game/flow/ctrl.h"
 #include "gfx/draw.h"
 #include "io/files.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "platform/window.h"
 
 using namespace mv;

@@ -2,7 +2,7 @@
 
 #include <deque>
 
-#include "engine/ds.h"
+#include "base/ds.h"
 #include "engine/runtime.h"
 #include "platform/dialogs.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/value.h"
+#include "base/value.h"
 
 namespace game {
 

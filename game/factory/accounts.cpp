@@ -6,9 +6,9 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/factory/ctrl_fabbrica.h"
 #include "game/factory/offers.h"
 #include "game/factory/tasto_categoria.h"

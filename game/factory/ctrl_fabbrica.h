@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/instance.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/objects.h"
 #include "game/widgets/soft_shadow.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
-#include "engine/value.h"
+#include "base/strings.h"
+#include "base/value.h"
 #include "game/factory/ctrl_fabbrica.h"
 #include "game/factory/tasto_dipendente.h"
 #include "game/factory/tasto_scelta.h"

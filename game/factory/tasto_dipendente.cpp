@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "audio/audio.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/factory/ctrl_fabbrica.h"
 #include "game/globals.h"
 #include "game/widgets/pop_up.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/instance.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "game/objects.h"
 
 namespace game {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "engine/ds.h"
-#include "engine/maths.h"
+#include "base/ds.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/challenges/ruota.h"
 #include "game/flow/place_tasto.h"
 #include "game/flow/solo_key.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "engine/assets.h"
-#include "engine/maths.h"
+#include "base/assets.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/flow/ctrl.h"
 #include "game/flow/loading.h"
 #include "game/rooms.h"

@@ -1,15 +1,15 @@
 #include "game/flow/intro.h"
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
-#include "engine/value.h"
+#include "base/strings.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/widgets/tasto.h"
 #include "game/widgets/texts.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 using namespace mv;
 

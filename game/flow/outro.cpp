@@ -2,7 +2,7 @@
 
 #include "audio/audio.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/flow/ctrl.h"
 #include "gfx/draw.h"
 

@@ -1,9 +1,9 @@
 #include "game/flow/place_tasto.h"
 
 #include "audio/audio.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/flow/ctrl.h"
 #include "gfx/draw.h"
 

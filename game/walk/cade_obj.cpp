@@ -2,9 +2,9 @@
 
 #include "audio/audio.h"
 #include "engine/collision.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/walk/level.h"
 #include "game/walk/platform_player.h"

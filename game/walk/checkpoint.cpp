@@ -2,7 +2,7 @@
 
 #include "audio/audio.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/walk/level.h"
 #include "game/walk/platform_player.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/objects.h"
 #include "game/walk/level.h"

@@ -13,7 +13,7 @@
 #include "game/walk/water.h"
 #include "game/widgets/pop_up.h"
 #include "game/widgets/texts.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 using namespace mv;
 namespace t = game::texts;

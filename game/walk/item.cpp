@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/walk/level.h"
 #include "game/walk/platform_player.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/error.h"
+#include "base/error.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/walk/cade_obj.h"
 #include "game/walk/checkpoint.h"

@@ -4,12 +4,12 @@
 
 #include "audio/audio.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/walk/walk_run.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "platform/window.h"
 
 using namespace mv;

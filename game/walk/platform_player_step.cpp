@@ -8,16 +8,16 @@
 
 #include "audio/audio.h"
 #include "engine/collision.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/objects.h"
 #include "game/walk/platform_player.h"
 #include "game/widgets/pop_up.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 using namespace mv;
 

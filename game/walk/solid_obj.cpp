@@ -4,7 +4,7 @@
 
 #include "engine/collision.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "game/walk/level.h"
 #include "gfx/draw.h"

@@ -1,9 +1,9 @@
 // The device-vibration scripts. The vibration functions belong to a touch-device
 // extension outside the program; this build reaches the engine's do-nothing stub.
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/walk/platform_player.h"
 #include "game/walk/walk_run.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 using namespace mv;
 

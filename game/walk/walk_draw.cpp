@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "audio/audio.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/widgets/year_bar.h"
 #include "game/flow/ctrl.h"
 #include "game/globals.h"
@@ -21,7 +21,7 @@
 #include "game/widgets/texts.h"
 #include "game/widgets/wave_shader.h"
 #include "gfx/draw.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "platform/window.h"
 
 using namespace mv;

@@ -1,8 +1,8 @@
 #include "game/walk/water.h"
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/globals.h"
 #include "gfx/draw.h"
 

@@ -3,17 +3,17 @@
 // 200 x 200 sprite that becomes `your_avatar`.
 #include <string>
 
-#include "engine/assets.h"
-#include "engine/ds.h"
+#include "base/assets.h"
+#include "base/ds.h"
 #include "engine/runtime.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "game/flow/intro.h"
 #include "game/globals.h"
 #include "game/widgets/tasto.h"
 #include "game/widgets/texts.h"
 #include "gfx/draw.h"
 #include "platform/dialogs.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "platform/window.h"
 
 using namespace mv;

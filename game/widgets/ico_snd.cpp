@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "audio/audio.h"
-#include "engine/value.h"
+#include "base/value.h"
 #include "gfx/draw.h"
 
 using namespace mv;

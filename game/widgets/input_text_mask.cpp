@@ -2,10 +2,10 @@
 #include "game/widgets/input_text_mask.h"
 
 #include "engine/collision.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
-#include "engine/value.h"
+#include "base/strings.h"
+#include "base/value.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
 

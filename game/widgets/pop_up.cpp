@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "audio/audio.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
-#include "engine/value.h"
+#include "base/strings.h"
+#include "base/value.h"
 #include "game/flow/ctrl.h"
 #include "game/globals.h"
 #include "game/rooms.h"

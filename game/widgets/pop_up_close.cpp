@@ -4,10 +4,10 @@
 #include <array>
 #include <string_view>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
-#include "engine/value.h"
+#include "base/strings.h"
+#include "base/value.h"
 #include "game/coast/ctrl_costruzioni.h"
 #include "game/factory/ctrl_fabbrica.h"
 #include "game/flow/ctrl.h"

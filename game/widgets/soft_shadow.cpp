@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets.h"
-#include "engine/maths.h"
+#include "base/assets.h"
+#include "base/maths.h"
 #include "gfx/backend.h"
 #include "gfx/draw.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
+#include "base/strings.h"
 #include "game/challenges/quiz.h"
 #include "game/flow/intro.h"
 #include "game/flow/loading.h"

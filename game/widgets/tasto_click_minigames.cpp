@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "audio/audio.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
-#include "engine/value.h"
+#include "base/strings.h"
+#include "base/value.h"
 #include "game/coast/ctrl_costruzioni.h"
 #include "game/coast/terreno.h"
 #include "game/factory/ctrl_fabbrica.h"

@@ -1,6 +1,6 @@
 #include "game/widgets/year_bar.h"
 
-#include "engine/value.h"
+#include "base/value.h"
 #include "gfx/draw.h"
 
 using namespace mv;

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/object.h"
-#include "engine/room.h"
+#include "base/room.h"
 #include "engine/runtime.h"
 #include "game/coast/terreno.h"
 #include "game/objects.h"
 #include "game/rooms.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "game/objects.h"
 #include "game/rooms.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/image.h"
 #include "text/font.h"
 

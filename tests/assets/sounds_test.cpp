@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 
 namespace {
 

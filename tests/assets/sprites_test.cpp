@@ -3,9 +3,9 @@
 // its drawing relies on.
 #include <gtest/gtest.h>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/image.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "game/rooms.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "video/video.h"
 #include "support/engine_fixture.h"
 

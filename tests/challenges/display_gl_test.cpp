@@ -1,14 +1,14 @@
 // The wheel's face and the question's panel on real OpenGL, probed pixel by pixel: violet
 // and plain wedges, the dimmed board, the backing panel and the pointer; the question's
 // backdrop and its panel shaded from the centre to the edge.
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
 #include "game/challenges/quiz.h"
 #include "game/challenges/ruota.h"
 #include "game/objects.h"
 #include "game/rooms.h"
 #include "gfx/gl_fixture.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 using namespace mv;
 using mvtest::near;

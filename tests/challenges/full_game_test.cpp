@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/ds.h"
-#include "engine/maths.h"
+#include "base/ds.h"
+#include "base/maths.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
+#include "base/strings.h"
 #include "game/challenges/quiz.h"
 #include "game/challenges/ruota.h"
 #include "game/challenges/video.h"
@@ -24,11 +24,11 @@
 #include "game/widgets/texts.h"
 #include "gfx/draw.h"
 #include "gfx/gl/gl_backend.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/files.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/game_fixture.h"
 
 using namespace mv;

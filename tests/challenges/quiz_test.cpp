@@ -3,7 +3,7 @@
 #include <string>
 
 #include "board_fixture.h"
-#include "engine/strings.h"
+#include "base/strings.h"
 #include "game/flow/ctrl.h"
 #include "game/widgets/tasto.h"
 #include "gfx/draw.h"

@@ -7,8 +7,8 @@
 
 #include "audio/audio.h"
 #include "board_fixture.h"
-#include "engine/maths.h"
-#include "engine/strings.h"
+#include "base/maths.h"
+#include "base/strings.h"
 #include "game/flow/ctrl.h"
 #include "game/widgets/pop_up.h"
 #include "gfx/draw.h"

@@ -3,7 +3,7 @@
 // them, with a fixed seed, and helpers to set a plot up and to skip the mayor's tutorial.
 #include <string>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
 #include "game/coast/ctrl_costruzioni.h"
 #include "game/coast/terreno.h"
@@ -11,7 +11,7 @@
 #include "game/rooms.h"
 #include "game/widgets/pop_up.h"
 #include "game/widgets/tasto.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/game_fixture.h"
 
 namespace coasttest {

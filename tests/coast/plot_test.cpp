@@ -5,7 +5,7 @@
 #include <set>
 
 #include "coast_fixture.h"
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "game/widgets/texts.h"
 
 using namespace coasttest;

@@ -13,7 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "engine/runner.h"
+#include "app/runner.h"
 #include "gfx/draw.h"
 #include "io/image.h"
 #include "platform/input.h"

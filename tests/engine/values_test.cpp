@@ -1,11 +1,11 @@
 // Value rules: rounding, number to text, text against number, the priority queue's ties.
 #include <gtest/gtest.h>
 
-#include "engine/ds.h"
-#include "engine/error.h"
-#include "engine/maths.h"
-#include "engine/strings.h"
-#include "engine/value.h"
+#include "base/ds.h"
+#include "base/error.h"
+#include "base/maths.h"
+#include "base/strings.h"
+#include "base/value.h"
 
 using namespace mv;
 

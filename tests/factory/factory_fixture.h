@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
 #include "game/factory/ctrl_fabbrica.h"
 #include "game/factory/tasto_categoria.h"

@@ -1,7 +1,7 @@
 // The scheduled energy and product offers and the choice buttons that answer them.
 #include <string>
 
-#include "engine/strings.h"
+#include "base/strings.h"
 #include "game/factory/offers.h"
 #include "factory/sim_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
 #include "game/factory/ctrl_fabbrica.h"
 #include "game/factory/tasto_categoria.h"

@@ -2,7 +2,7 @@
 // the applicants' list rebuilt when it is on show.
 #include <set>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "factory/sim_fixture.h"
 
 using namespace game;

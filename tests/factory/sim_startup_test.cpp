@@ -2,10 +2,10 @@
 // controller builds, the music and the clocks it arms.
 #include <set>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "factory/sim_fixture.h"
 #include "game/widgets/texts.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 using namespace game;
 

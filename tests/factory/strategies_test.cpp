@@ -12,8 +12,8 @@
 #include <functional>
 #include <sstream>
 
-#include "engine/maths.h"
-#include "engine/strings.h"
+#include "base/maths.h"
+#include "base/strings.h"
 #include "game/factory/offers.h"
 #include "factory/sim_fixture.h"
 

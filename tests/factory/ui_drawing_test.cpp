@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "factory_fixture.h"
 #include "game/flow/ctrl.h"
 #include "game/globals.h"

@@ -4,7 +4,7 @@
 // every state the company goes through.
 #include <string>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "factory_fixture.h"
 #include "game/globals.h"
 

@@ -11,7 +11,7 @@
 #include "gfx/backend.h"
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "support/gl_probe.h"
 
 using namespace factorytest;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "audio/audio.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "factory_fixture.h"
 #include "game/globals.h"
 

@@ -15,7 +15,7 @@
 #include "gfx/backend.h"
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/files.h"
 #include "support/temp_dir.h"
 #include "support/gl_probe.h"

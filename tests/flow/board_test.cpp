@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/maths.h"
-#include "engine/value.h"
+#include "base/maths.h"
+#include "base/value.h"
 #include "flow_fixture.h"
 #include "platform/input.h"
 

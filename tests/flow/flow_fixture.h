@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/instance.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
@@ -23,7 +23,7 @@
 #include "game/widgets/tasto.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/engine_fixture.h"
 
 namespace flowtest {

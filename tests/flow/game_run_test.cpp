@@ -6,11 +6,11 @@
 #include <iostream>
 #include <string>
 
-#include "engine/strings.h"
+#include "base/strings.h"
 #include "game/challenges/quiz.h"
 #include "game/challenges/video.h"
 #include "game/widgets/input_text_mask.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/files.h"
 #include "flow_fixture.h"
 #include "support/temp_dir.h"

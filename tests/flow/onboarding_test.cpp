@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
-#include "engine/maths.h"
-#include "engine/strings.h"
+#include "base/assets.h"
+#include "base/maths.h"
+#include "base/strings.h"
 #include "flow_fixture.h"
 #include "game/widgets/input_text_mask.h"
 #include "game/widgets/texts.h"

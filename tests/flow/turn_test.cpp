@@ -3,7 +3,7 @@
 // mini-game's result; and "SPIN" refused while any of it runs.
 #include <string>
 
-#include "engine/strings.h"
+#include "base/strings.h"
 #include "flow_fixture.h"
 #include "game/widgets/texts.h"
 

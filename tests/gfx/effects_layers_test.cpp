@@ -1,5 +1,5 @@
 // Particle effects and layer backgrounds, through the engine's draw passes.
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/object.h"
 #include "gl_fixture.h"
 

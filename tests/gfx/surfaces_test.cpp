@@ -2,10 +2,10 @@
 // the engine's own draw passes.
 #include <fstream>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/object.h"
 #include "gl_fixture.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/files.h"
 #include "io/image.h"
 

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "baked_font.h"
-#include "engine/assets.h"
-#include "engine/maths.h"
-#include "io/datafile.h"
+#include "base/assets.h"
+#include "base/maths.h"
+#include "engine/datafile.h"
 #include "gl_fixture.h"
 #include "text/font.h"
 

@@ -16,8 +16,8 @@
 #include "audio/audio.h"
 #include "audio/mixer.h"
 #include "audio/ogg_file.h"
-#include "engine/assets.h"
-#include "platform/system.h"
+#include "base/assets.h"
+#include "base/system.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
 

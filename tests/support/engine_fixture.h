@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/collision.h"
-#include "engine/ds.h"
-#include "engine/maths.h"
+#include "base/ds.h"
+#include "base/maths.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "gfx/draw.h"
@@ -18,7 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "video/video.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 namespace mvtest {
 

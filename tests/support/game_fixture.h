@@ -22,14 +22,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/runner.h"
+#include "app/runner.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
 #include "game/objects.h"
 #include "game/rooms.h"
 #include "game/widgets/tasto.h"
 #include "gfx/draw.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/files.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"

@@ -7,7 +7,7 @@
 #include "game/globals.h"
 #include "game/objects.h"
 #include "io/files.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
 

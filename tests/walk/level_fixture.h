@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
 #include "game/objects.h"
@@ -25,7 +25,7 @@
 #include "game/widgets/tasto.h"
 #include "gfx/draw.h"
 #include "io/files.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
 

@@ -10,7 +10,7 @@
 #include "gfx/backend.h"
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "level_fixture.h"
 
 using namespace game;

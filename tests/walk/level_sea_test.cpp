@@ -2,7 +2,7 @@
 // a surge, the return to normal and the freeze of the walk.
 #include <gtest/gtest.h>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "level_fixture.h"
 
 using namespace game;

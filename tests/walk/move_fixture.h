@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
@@ -15,7 +15,7 @@
 #include "game/rooms.h"
 #include "game/walk/platform_player.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/engine_fixture.h"
 
 namespace movetest {

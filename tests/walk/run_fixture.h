@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
@@ -20,7 +20,7 @@
 #include "game/widgets/tasto.h"
 #include "io/files.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/game_objects_fixture.h"
 
 namespace runtest {

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <set>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "gfx/backend.h"
 #include "gfx/draw.h"
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "game/walk/walk_run.h"
 #include "run_fixture.h"
 

@@ -3,8 +3,8 @@
 // the import leaves behind.
 #include <gtest/gtest.h>
 
-#include "engine/assets.h"
-#include "engine/ds.h"
+#include "base/assets.h"
+#include "base/ds.h"
 #include "game/flow/intro.h"
 #include "game/widgets/texts.h"
 #include "io/image.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
 #include "game/globals.h"
 #include "game/objects.h"
@@ -18,7 +18,7 @@
 #include "game/widgets/tasto.h"
 #include "gfx/frame.h"
 #include "gfx/gl_fixture.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 
 using namespace mv;
 using game::ShadowLook;

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "audio/audio.h"
-#include "engine/runner.h"
+#include "app/runner.h"
 #include "game/widgets/ico_snd.h"
 #include "game/widgets/input_text_mask.h"
 #include "gfx/draw.h"

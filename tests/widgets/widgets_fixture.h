@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/audio.h"
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
 #include "game/factory/ctrl_fabbrica.h"
 #include "game/flow/ctrl.h"
@@ -17,7 +17,7 @@
 #include "game/widgets/pop_up.h"
 #include "game/widgets/tasto.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "support/game_objects_fixture.h"
 
 namespace wtest {

@@ -10,9 +10,9 @@
 #include "game/widgets/pop_up.h"
 #include "game/widgets/tasto.h"
 #include "gfx/gl_fixture.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/image.h"
-#include "platform/system.h"
+#include "base/system.h"
 
 using namespace mv;
 using mvtest::near;

@@ -73,5 +73,8 @@ double sprite_get_number(int spr);
 std::string sprite_get_name(int spr);
 /// The index of a sprite, sound, font, shader or object named so, or -1.
 int asset_get_index(std::string_view name);
+/// How `asset_get_index` finds an object by name: the object registry hands it over when
+/// the program starts (no objects are known before).
+void set_object_index_lookup(int (*lookup)(std::string_view name));
 
 }  // namespace mv

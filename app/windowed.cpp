@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/runner.h"
+#include "app/runner.h"
 #include "engine/runtime.h"
 #include "gfx/frame_reuse.h"
 #include "gfx/gl/gl_backend.h"

@@ -1,4 +1,4 @@
-#include "engine/maths.h"
+#include "base/maths.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 
-#include "engine/value.h"
+#include "base/value.h"
 
 namespace mv {
 

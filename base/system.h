@@ -2,7 +2,7 @@
 // The operating system as the game sees it, and debug output.
 #include <string>
 
-#include "engine/value.h"
+#include "base/value.h"
 
 namespace mv {
 

@@ -1,8 +1,12 @@
-#include "engine/assets.h"
-
-#include "engine/object.h"
+#include "base/assets.h"
 
 namespace mv {
+
+namespace {
+int (*g_object_index)(std::string_view) = nullptr;
+}
+
+void set_object_index_lookup(int (*lookup)(std::string_view name)) { g_object_index = lookup; }
 
 AssetTables& assets() {
   static AssetTables tables;
@@ -50,9 +54,7 @@ int asset_get_index(std::string_view name) {
   if (int i = find(a.sounds); i >= 0) return i;
   if (int i = find(a.fonts); i >= 0) return i;
   if (int i = find(a.shaders); i >= 0) return i;
-  for (int i = 0; i < object_count(); ++i)
-    if (auto d = object_get(i); d && d->name == name) return i;
-  return -1;
+  return g_object_index ? g_object_index(name) : -1;
 }
 
 }  // namespace mv

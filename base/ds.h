@@ -3,7 +3,7 @@
 // results. They are referred to by number, as the engine's are.
 #include <string>
 
-#include "engine/value.h"
+#include "base/value.h"
 
 namespace mv {
 

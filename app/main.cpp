@@ -1,4 +1,4 @@
-#include "engine/runner.h"
+#include "app/runner.h"
 #include "game/objects.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "engine/strings.h"
+#include "base/strings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "engine/value.h"
+#include "base/value.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/error.h"
+#include "base/error.h"
 
 namespace mv {
 

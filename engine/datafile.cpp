@@ -1,11 +1,11 @@
-#include "io/datafile.h"
+#include "engine/datafile.h"
 
 #include <fstream>
 #include <limits>
 #include <type_traits>
 #include <nlohmann/json.hpp>
 
-#include "engine/assets.h"
+#include "base/assets.h"
 #include "engine/runtime.h"
 
 namespace mv {

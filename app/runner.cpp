@@ -1,4 +1,4 @@
-#include "engine/runner.h"
+#include "app/runner.h"
 
 #include <charconv>
 #include <cmath>
@@ -12,16 +12,16 @@
 #include <sstream>
 
 #include "audio/audio.h"
-#include "engine/maths.h"
+#include "base/maths.h"
 #include "engine/runtime.h"
-#include "engine/strings.h"
+#include "base/strings.h"
 #include "gfx/draw.h"
 #include "gfx/gl/gl_backend.h"
-#include "io/datafile.h"
+#include "engine/datafile.h"
 #include "io/files.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
-#include "platform/system.h"
+#include "base/system.h"
 #include "video/video.h"
 
 namespace mv {

@@ -1,11 +1,11 @@
-#include "engine/ds.h"
+#include "base/ds.h"
 
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "engine/error.h"
+#include "base/error.h"
 
 namespace mv {
 

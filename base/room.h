@@ -1,5 +1,6 @@
 #pragma once
-// Room layouts as the data file gives them.
+// Room layouts as the data file gives them, and the running room's layers, views and
+// cameras as the engine holds them and the drawing reads them.
 #include <string>
 #include <vector>
 
@@ -53,6 +54,26 @@ struct RoomDef {
   bool clear_display = true;
   std::string creation_code;
   std::vector<LayerDef> layers;
+};
+
+struct Layer {
+  int id = -1;
+  std::string name;
+  double depth = 0;
+  bool visible = true;
+  LayerDef def;  // background and asset content
+  double x = 0, y = 0;
+};
+
+struct View {
+  bool visible = false;
+  int camera = -1;
+  double port_x = 0, port_y = 0, port_w = 2048, port_h = 1152;
+  int surface = -1;  // draw this view into a surface (view_set_surface_id)
+};
+
+struct Camera {
+  double x = 0, y = 0, w = 2048, h = 1152;
 };
 
 }  // namespace mv
