@@ -89,6 +89,7 @@ class PlatformPlayer : public mv::Instance {
   void on_draw() override;
   void on_draw_end() override;
   void on_draw_gui() override;
+  void on_room_end() override;  // the year bar's picture goes with the room
 };
 
 /// The movement on systems other than Windows and macOS: the step's movement with the
