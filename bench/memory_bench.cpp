@@ -1,7 +1,7 @@
 // The game's memory after each room of the data folder has been entered once, in order,
 // on off-screen OpenGL (whose textures, on Mesa's software renderer, are the process's
-// memory): resident megabytes and the peak while in the room, and what sprites' textures, the game's
-// surfaces (the application surface included) and the text atlas hold of it.
+// memory): resident megabytes and the peak while in the room, and what sprites' textures,
+// the game's surfaces (the application surface included) and the text atlas hold of it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
