@@ -1,9 +1,10 @@
 // The game's memory after each room of the data folder has been entered once, in order,
 // on off-screen OpenGL (whose textures, on Mesa's software renderer, are the process's
-// memory): resident and peak resident megabytes, and what sprites' textures, the game's
-// surfaces (the application surface included) and the text atlas hold of it.
+// memory): resident megabytes and the peak while in the room, and what sprites' textures,
+// the game's surfaces (the application surface included) and the text atlas hold of it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -26,15 +27,20 @@ void BM_MemoryAfterEachRoom(benchmark::State& state) {
   mvbench::RoomBench b(state, 0);
   if (!b.ok()) return;
   const int rooms = static_cast<int>(b.engine().rooms().size());
+  double peak = 0;
   for (auto _ : state) {
     for (int r = 0; r < rooms; ++r) {
       if (r > 0) {
+        // The peak of each room on its own (the first room's includes starting up).
+        std::ofstream("/proc/self/clear_refs") << "5";
         b.engine().goto_room(r);
         b.engine().step();
       }
       for (int i = 0; i < 150; ++i) b.frame();  // two and a half seconds in the room
       const std::string n = std::to_string(r);
       state.counters["rss_mb_" + n] = status_mb("VmRSS");
+      state.counters["peak_rss_mb_" + n] = status_mb("VmHWM");
+      peak = std::max(peak, status_mb("VmHWM"));
       state.counters["sprites_mb_" + n] = mv::gfx::sprite_texture_bytes() / 1048576.0;
       double surfaces = 0;
       for (auto& [id, s] : mv::gfx::st().surfaces) surfaces += 4.0 * s.w * s.h;
@@ -42,7 +48,7 @@ void BM_MemoryAfterEachRoom(benchmark::State& state) {
       state.counters["text_atlas_mb_" + n] = mv::gfx::text_cache_stats().pages * 4.0;  // one byte a texel
     }
   }
-  state.counters["peak_rss_mb"] = status_mb("VmHWM");
+  state.counters["peak_rss_mb"] = peak;
 }
 BENCHMARK(BM_MemoryAfterEachRoom)->Iterations(1)->Unit(benchmark::kSecond);
 

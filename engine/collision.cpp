@@ -23,7 +23,7 @@ int mask_sprite(const Instance& i) { return i.mask_index >= 0 ? i.mask_index : i
 
 struct FrameMask {
   int w = 0, h = 0;
-  std::vector<uint8_t> opaque;  // w * h, 1 where alpha > 0
+  std::vector<bool> opaque;  // w * h, true where alpha > 0: one bit a pixel, not the frame's RGBA
   bool at(int u, int v) const { return u >= 0 && v >= 0 && u < w && v < h && opaque[v * w + u]; }
 };
 

@@ -33,6 +33,13 @@ void DemoController::on_key_released(int key) {
   if (key == vk_space) shader_enabled = flipped(shader_enabled);
 }
 
+// The next room's views start without a surface, so nothing would ever draw into this
+// one again: a room visited many times would otherwise keep a view-sized surface each time.
+void DemoController::on_room_end() {
+  surface_free(surf);
+  surf = -1;
+}
+
 void DemoController::make_view_surface() {
   surf = surface_create(static_cast<int>(camera_get_view_width(kCamera)),
                         static_cast<int>(camera_get_view_height(kCamera)));

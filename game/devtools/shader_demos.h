@@ -33,6 +33,7 @@ class DemoController : public mv::Instance {
 
   void on_key_pressed(int key) override;   // Escape ends the program
   void on_key_released(int key) override;  // Space flips the shader
+  void on_room_end() override;             // the view surface goes with the room
 
  protected:
   /// The last step of every controller's create handler: camera 0's view into `surf`.

@@ -96,6 +96,7 @@ void PlatformPlayer::on_create() {
   obj.clear();
 }
 
+// The figure goes with the room, and nothing else knows its year bar's picture.
 void PlatformPlayer::on_alarm(int n) {
   switch (n) {
     case 0: {  // the year clock: a firing that finds the walk paused is lost

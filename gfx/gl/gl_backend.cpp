@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -146,10 +147,14 @@ class GlBackend final : public Backend {
     set_sampler_wrap();
     uint8_t white[4] = {255, 255, 255, 255};
     white_ = texture_create(1, 1, white, false);
-    canvas_ = texture_create(kCanvasWidth, kCanvasHeight, nullptr, true);
-    if (!canvas_) {
-      error = "cannot make the canvas framebuffer";
-      return false;
+    // A window of the canvas's size is drawn into directly: the canvas's own texture
+    // (9 MB, process memory on a software renderer) is made only once it is needed.
+    if (!window_fits_canvas()) {
+      canvas_ = texture_create(kCanvasWidth, kCanvasHeight, nullptr, true);
+      if (!canvas_) {
+        error = "cannot make the canvas framebuffer";
+        return false;
+      }
     }
     Tex screen;
     screen.w = kCanvasWidth;
@@ -863,11 +868,16 @@ class GlBackend final : public Backend {
   // Between frames only: where this frame's canvas lives. Every frame draws the whole
   // canvas afresh, so nothing is lost by moving it.
   void choose_canvas() {
-    bool direct = false;
-    if (window_ && allow_direct_) {
-      int w = 0, h = 0;
-      SDL_GL_GetDrawableSize(window_, &w, &h);
-      direct = w == kCanvasWidth && h == kCanvasHeight;
+    const bool direct = window_fits_canvas();
+    if (!direct && !canvas_) {
+      canvas_ = texture_create(kCanvasWidth, kCanvasHeight, nullptr, true);
+      if (!canvas_) {
+        // The window keeps being the target: the frames are drawn, not shown, until
+        // its size agrees with the canvas's again.
+        if (!canvas_failed_) std::fprintf(stderr, "marivelle: cannot make the canvas framebuffer\n");
+        canvas_failed_ = true;
+        return;
+      }
     }
     if (direct == direct_) return;
     flush();
@@ -878,6 +888,14 @@ class GlBackend final : public Backend {
       dirty_target_ = true;
       ++view_version_;
     }
+  }
+
+  // Whether the window's framebuffer can be the canvas: it is allowed and their sizes agree.
+  bool window_fits_canvas() const {
+    if (!window_ || !allow_direct_) return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return w == kCanvasWidth && h == kCanvasHeight;
   }
 
   void set_sampler_wrap() {
@@ -939,7 +957,7 @@ class GlBackend final : public Backend {
   int white_ = 0, canvas_ = 0;
   int screen_ = 0;  // the window's framebuffer, as a render target
   SDL_Window* window_ = nullptr;
-  bool direct_ = false, allow_direct_ = true;
+  bool direct_ = false, allow_direct_ = true, canvas_failed_ = false;
   GLint max_tex_ = 4096;
   GLuint vao_ = 0, vbo_ = 0, tmp_fbo_ = 0;
   size_t vbo_size_ = 0, vbo_used_ = 0;

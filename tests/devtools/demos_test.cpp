@@ -62,6 +62,28 @@ TEST_F(DemoTest, ControllersStartWithTheirSettingsAndTheViewSurface) {
   EXPECT_NEAR(w->var_time_var, 0.12, 1e-9);  // + 0.04 per drawn frame
 }
 
+// Leaving a demo takes its view surface along: the next room's views draw without it,
+// so a surface kept would only pile up with each visit.
+TEST_F(DemoTest, LeavingADemoFreesItsViewSurface) {
+  auto controller = [&]() -> game::DemoController* {
+    if (auto* t = first<ObjControllerThermal>()) return t;
+    if (auto* w = first<ObjControllerWave>()) return w;
+    return first<ObjControllerRefraction>();
+  };
+  start(kThermalRoom);
+  step();
+  for (int next : {kWaveRoom, kRefractionRoom, kThermalRoom, 1}) {
+    SCOPED_TRACE(next);
+    auto* c = controller();
+    ASSERT_NE(c, nullptr);
+    const int surf = c->surf;
+    ASSERT_TRUE(mv::surface_exists(surf));
+    engine().goto_room(next);
+    step();
+    EXPECT_FALSE(mv::surface_exists(surf));
+  }
+}
+
 // Every key the demos take, as a table: the room, the key, how it is given, and what
 // the controller holds afterwards.
 TEST_F(DemoTest, KeysChangeTheSettings) {

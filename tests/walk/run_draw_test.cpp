@@ -137,6 +137,17 @@ TEST_F(RunDraw, OnScreenKeysShowOnTouchSystemsOnlyWhileRunning) {
   }
 }
 
+// Each walk level makes the bar's picture again: leaving must not keep the last one.
+TEST_F(RunDraw, LeavingTheWalkFreesTheYearBarsPicture) {
+  PlatformPlayer& p = running();
+  steps(1);
+  const int bar = p.bar_surf;
+  ASSERT_TRUE(mv::surface_exists(bar));
+  engine().goto_room(rm_game);
+  steps(1);
+  EXPECT_FALSE(mv::surface_exists(bar));
+}
+
 TEST_F(RunDraw, EndFadeFreesTheBoardsPanelsBeforeItLeaves) {
   PlatformPlayer& p = running();
   Ctrl& c = mv::create_on_layer<Ctrl>(0, 0, "Instances");
