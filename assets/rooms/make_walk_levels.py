@@ -102,6 +102,13 @@ WIDEN_LEFT = [0, 1, 2, 1, 0, 2, 1]
 WIDEN_RIGHT = [1, 0, 2, 0, 1, 2]
 
 
+# Stretches of rows, from an even row to an even row, where both columns stand two tiles
+# further right: the row below a stretch and the one above it overlap its end rows by
+# three tiles instead of one, leaving two or more to stand on beside them.
+SHIFTED = [(44, 54), (72, 80)]
+SHIFT = 2 * TILE
+
+
 def widened(k, vary):
     """Row k's platforms; with `vary`, each reaches further on its outer side."""
     (lx0, lx1), (rx0, rx1) = PATTERNS[k % 2]
@@ -114,9 +121,10 @@ def widened(k, vary):
         el = min(el, TILE)
     if k % 2 == 0 and third_column(k - 1):
         er = min(er, TILE)
+    d = SHIFT if any(a <= k <= b for a, b in SHIFTED) else 0
     if k % 2 == 0:  # the left platform's outer end is its left one, the right's its left one
-        return (lx0 - el, lx1), (rx0 - er, rx1)
-    return (lx0, lx1 + el), (rx0, rx1 + er)
+        return (lx0 - el + d, lx1 + d), (rx0 - er + d, rx1 + d)
+    return (lx0 + d, lx1 + el + d), (rx0 + d, rx1 + er + d)
 
 
 # The look under each platform, by row: None for the plain earth slab, else a frame of
@@ -154,8 +162,10 @@ def middle(k, vary):
     return None
 
 
-# The stretches of rows where the third column appears.
-THIRD_COLUMN = [(3, 13), (29, 41), (55, 69), (81, 95)]
+# The stretches of rows where the third column appears: odd rows whose neighbours have no
+# falling tiles and no column in the middle of the right platform, outside the shifted
+# stretches.
+THIRD_COLUMN = [(1, 3), (9, 11), (27, 33), (81, 85), (93, 99)]
 
 
 def third_column(k):
