@@ -16,6 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CHECKPOINT, WATER, VITA, PLAYER, CADE, SOLID, ITEM = 4, 9, 12, 15, 18, 20, 29
 SPR_EARTH = 156
 SPR_DECOR, SPR_SKY = 157, 158  # decor frames: 0 bush, 1 flowers, 2 rock, 3 young tree, 4 reeds, 5 cloud, 6 stars
+SPR_UNDERSIDE, SPR_PILLAR = 159, 160  # underside frames: 0 earth belly, 1 rock, 2 stone ledge
 SKY_BAND = 2500                # the sky turns through one band of spr_walk_sky every 2500 px
 SKY_BANDS = 6
 ROOM_W, ROOM_H = 2048, 1152
@@ -51,6 +52,7 @@ class Level:
         self.coded = []   # instances with creation code, in the order their rows name them
         self.plain = []   # the rest
         self.earth = []
+        self.far = []       # far pillars, drawn first on the "Assets" layer
         self.backdrop = []  # the "roads" layer: the sky's bands, clouds and stars
 
     def put(self, obj, x, y, code=None, xscale=None, yscale=None):
@@ -83,7 +85,8 @@ class Level:
         room.update({"views_enabled": True,
                      "views": [{"visible": True, "x": 0, "y": 0, "w": ROOM_W, "h": ROOM_H,
                                 "port_x": 0, "port_y": 0, "port_w": ROOM_W, "port_h": ROOM_H}],
-                     "layers": layers(self.plain[:2] + self.coded + self.plain[2:], self.earth,
+                     "layers": layers(self.plain[:2] + self.coded + self.plain[2:],
+                                      self.far + self.earth,
                                       self.backdrop)})
         return room
 
@@ -99,15 +102,77 @@ WIDEN_LEFT = [0, 1, 2, 1, 0, 2, 1]
 WIDEN_RIGHT = [1, 0, 2, 0, 1, 2]
 
 
+# Stretches of rows, from an even row to an even row, where both columns stand two tiles
+# further right: the row below a stretch and the one above it overlap its end rows by
+# three tiles instead of one, leaving two or more to stand on beside them.
+SHIFTED = [(44, 54), (72, 80)]
+SHIFT = 2 * TILE
+
+
 def widened(k, vary):
     """Row k's platforms; with `vary`, each reaches further on its outer side."""
     (lx0, lx1), (rx0, rx1) = PATTERNS[k % 2]
     if not vary:
         return (lx0, lx1), (rx0, rx1)
     el, er = WIDEN_LEFT[k % len(WIDEN_LEFT)] * TILE, WIDEN_RIGHT[k % len(WIDEN_RIGHT)] * TILE
+    # Room for the third column: beside it the left platform and the next row's right one
+    # reach at most a tile further towards it.
+    if k % 2 and third_column(k):
+        el = min(el, TILE)
+    if k % 2 == 0 and third_column(k - 1):
+        er = min(er, TILE)
+    d = SHIFT if any(a <= k <= b for a, b in SHIFTED) else 0
     if k % 2 == 0:  # the left platform's outer end is its left one, the right's its left one
-        return (lx0 - el, lx1), (rx0 - er, rx1)
-    return (lx0, lx1 + el), (rx0, rx1 + er)
+        return (lx0 - el + d, lx1 + d), (rx0 - er + d, rx1 + d)
+    return (lx0 + d, lx1 + el + d), (rx0 + d, rx1 + er + d)
+
+
+# The look under each platform, by row: None for the plain earth slab, else a frame of
+# spr_walk_underside and how deep it hangs below the block's top; the left and the right
+# column turn through their own cycles, so that neighbouring rows differ.
+LOOK_LEFT = [None, (0, 120), None, (2, 110), (1, 150), None, (0, 90), None, (1, 130)]
+LOOK_RIGHT = [(1, 140), None, (0, 110), (2, 110), None, (0, 150), (1, 120), None]
+
+
+def underside(lv, k, x0, x1, look):
+    """What hangs under a platform, over all of it but the inner tile, where the rows above
+    and below overlap it (the right end on even rows, the left one on odd rows), so that
+    the figure walking there keeps the plain slab's headroom."""
+    if look is None:
+        return
+    frame, depth = look
+    a, b = (x0, x1 - TILE) if k % 2 == 0 else (x0 + TILE, x1)
+    top = row_top(k) + 56
+    lv.earth.append({"sprite": SPR_UNDERSIDE, "x": a, "y": top, "xscale": (b - a) / 320,
+                     "yscale": (row_top(k) + depth - top) / 192, "image_index": frame})
+
+
+def middle(k, vary):
+    """The third column, on the odd rows of its stretches, in the middle: a platform of
+    four tiles (three where the neighbours reach further) that overlaps the next row's
+    right platform by a tile, so that it is reached from the right column and leads back
+    to it, and keeps two tiles from the row's left platform."""
+    if not vary or not third_column(k):
+        return None
+    x1 = widened(k + 1, vary)[1][0] + TILE
+    left_end = widened(k, vary)[0][1]
+    for tiles in (4, 3):
+        if x1 - tiles * TILE - left_end >= 2 * TILE:
+            return (x1 - tiles * TILE, x1)
+    return None
+
+
+# The stretches of rows where the third column appears: odd rows whose neighbours have no
+# falling tiles and no column in the middle of the right platform, outside the shifted
+# stretches.
+THIRD_COLUMN = [(1, 3), (9, 11), (27, 33), (81, 85), (93, 99)]
+
+
+def third_column(k):
+    return k % 2 == 1 and any(a <= k <= b for a, b in THIRD_COLUMN)
+# The rows whose right platform stands on a far pillar rising from the same column two rows
+# below (same pattern, 400 px down), under its outer end; away from the third column.
+PILLARS = {18, 24, 46, 50, 74, 80, 98}
 
 
 def decorate(lv, k, left, right, falling, columns, flags):
@@ -153,9 +218,11 @@ def sky(lv, rows):
 
 def climb(lv, rows, items, flags, lives, falling, columns, vary=False):
     """The climb's rows 1 to `rows`; the dicts map a row to what stands in it. `vary`
-    widens the platforms outward, adds decoration and turns the sky."""
+    widens the platforms outward, gives them their looks, adds the third column, pillars
+    and decoration and turns the sky."""
     if vary:
         sky(lv, rows)
+    busy = set(falling) | set(columns)
     for k in range(1, rows + 1):
         y = row_top(k)
         (lx0, lx1), (rx0, rx1) = widened(k, vary)
@@ -170,6 +237,19 @@ def climb(lv, rows, items, flags, lives, falling, columns, vary=False):
             cx = rx1 - TILE if columns[k] == "end" else rx0 + 2 * TILE
             lv.block(cx, cx + TILE, y - 2 * TILE, tiles_high=2)
         if vary:
+            underside(lv, k, lx0, lx1, LOOK_LEFT[k % len(LOOK_LEFT)])
+            if k not in falling:
+                underside(lv, k, rx0, rx1, LOOK_RIGHT[k % len(LOOK_RIGHT)])
+            mid = middle(k, vary)
+            if mid:
+                lv.block(mid[0], mid[1], y)
+                underside(lv, k, mid[0], mid[1], (1 + (k // 2) % 2, 140))
+                lv.earth.append({"sprite": SPR_DECOR, "x": mid[0] + 44, "y": y, "xscale": 0.6,
+                                 "yscale": 0.6, "image_index": (1, 4)[(k // 2) % 2]})
+            if k in PILLARS and not busy & {k, k - 2}:
+                px = max(rx0, widened(k - 2, vary)[1][0]) + 8
+                lv.far.append({"sprite": SPR_PILLAR, "x": px, "y": y + 60, "xscale": 0.75,
+                               "yscale": (2 * ROW - 60) / 256})
             decorate(lv, k, (lx0, lx1), (rx0, rx1), falling, columns, flags)
         mid_l = (lx0 + lx1) // 2
         if k in items:

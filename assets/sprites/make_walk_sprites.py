@@ -216,6 +216,48 @@ for k in range(len(WALK_SKIES) - 1):
                      f"The walk's sky, band {k}: from {WALK_SKIES[k]} at the foot to {WALK_SKIES[k + 1]} at the top; stretched across the room."))
 entry(158, "spr_walk_sky", 64, 512, 0, 0, skies)
 
+# ---- 159: what hangs under a platform, laid on the "Assets" layer under the block's earth
+# and stretched to the platform's width and to the depth wanted; the ends taper to nothing
+# so that the platform's inner end, where the rows above and below overlap it, stays thin ----
+ROCK, ROCK_DARK, ROCK_LIGHT = "#8a8477", "#6f6a60", "#b5ae9e"
+EARTH_LIGHT = "#b07d4a"
+UNDERSIDES = [
+    ("an earth belly with strata and hanging roots",
+     f'  <path d="M0 0L320 0C300 40 250 120 160 150C70 120 20 40 0 0Z" fill="{EARTH}"/>\n'
+     f'  <path d="M34 30C90 54 230 54 286 30" stroke="{EARTH_LIGHT}" stroke-width="8" fill="none" stroke-linecap="round"/>\n'
+     f'  <path d="M80 84C130 104 190 104 240 84" stroke="{EARTH_DARK}" stroke-width="7" fill="none" stroke-linecap="round"/>\n'
+     f'  <circle cx="120" cy="60" r="5" fill="{EARTH_DARK}"/><circle cx="205" cy="118" r="4" fill="{EARTH_DARK}"/>\n'
+     + "".join(f'  <path d="M{x} {y}q{d} 18 {-d // 2} {l}" stroke="#6b4a2b" stroke-width="3" fill="none" stroke-linecap="round"/>\n'
+               for x, y, d, l in ((96, 98, 6, 34), (150, 140, -5, 40), (176, 138, 7, 30), (232, 96, -6, 36)))),
+    ("rock that narrows to a point",
+     f'  <path d="M0 0L320 0L290 34L262 52L244 96L206 110L176 176L148 118L112 104L86 62L52 44L24 20Z" fill="{ROCK}"/>\n'
+     f'  <path d="M176 176L206 110L244 96L262 52L290 34L320 0L250 0L226 60L190 90Z" fill="{ROCK_DARK}"/>\n'
+     f'  <path d="M52 44L86 62L112 104" stroke="{ROCK_LIGHT}" stroke-width="6" fill="none" stroke-linecap="round"/>\n'
+     f'  <path d="M0 0L320 0L320 12L0 12Z" fill="{EARTH_DARK}"/>\n'),
+    ("a stone ledge: a course of cut stones on two corbels",
+     f'  <path d="M8 0L312 0L312 40L8 40Z" fill="{ROCK_LIGHT}"/>\n'
+     + "".join(f'  <path d="M{x} 0V40" stroke="{ROCK}" stroke-width="4"/>\n' for x in (70, 140, 200, 260))
+     + f'  <path d="M8 36L312 36L312 40L8 40Z" fill="{ROCK}"/>\n'
+     + "".join(f'  <path d="M{x} 40L{x + 44} 40L{x + 44} 64Q{x + 44} 110 {x + 10} 120L{x} 120Z" fill="{ROCK}"/>\n'
+               f'  <path d="M{x + 30} 40L{x + 44} 40L{x + 44} 64Q{x + 44} 110 {x + 10} 120L{x + 4} 112Q{x + 30} 100 {x + 30} 60Z" fill="{ROCK_DARK}"/>\n'
+               for x in (60, 216))),
+]
+undersides = []
+for k, (what, body) in enumerate(UNDERSIDES):
+    undersides.append(svg(f"159_walk_underside_{k}.svg", 320, 192, body,
+                          f"Under a platform, frame {k}: {what}; the top edge goes under the block's earth, stretched to the platform."))
+entry(159, "spr_walk_underside", 320, 192, 0, 0, undersides)
+
+# ---- 160: a far stone pillar, behind the level between two platforms of a column ----
+svg_name = svg("160_walk_pillar.svg", 64, 256,
+               f'  <rect x="14" y="16" width="36" height="224" fill="#c9c3b6"/>\n'
+               f'  <rect x="36" y="16" width="14" height="224" fill="#b3ad9f"/>\n'
+               f'  <rect x="22" y="16" width="4" height="224" fill="#ddd8cc"/>\n'
+               f'  <rect x="4" y="0" width="56" height="18" rx="4" fill="#b3ad9f"/>\n'
+               f'  <rect x="4" y="238" width="56" height="18" rx="4" fill="#b3ad9f"/>\n',
+               "A far stone pillar, pale so that it reads as behind the level; stretched down from its top-left corner.")
+entry(160, "spr_walk_pillar", 64, 256, 0, 0, [svg_name])
+
 # ---- 64, 92, 111: the walk figure, 400 x 1000 with the feet at the origin; drawn at
 # 0.15 x 0.12, so 60 x 120 like its collision box ----
 SKIN = "#f0c39a"

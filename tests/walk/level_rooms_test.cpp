@@ -198,6 +198,11 @@ TEST_F(WalkLayout, TheClimbReachesPastTheYear2100AndEveryPieceOnTheWay) {
         todo.push_back(j);
       }
   }
+  // Every platform is on the way somewhere: none is stranded out of reach, a side path
+  // (the short platforms of the middle) as much as the main climb.
+  for (size_t k = 0; k < ground.size(); ++k)
+    EXPECT_TRUE(seen[k]) << "out of reach: platform " << ground[k].x0 << " to " << ground[k].x1
+                         << " at " << ground[k].top;
   double highest = start_at.top;
   for (size_t k = 0; k < ground.size(); ++k)
     if (seen[k]) highest = std::min(highest, ground[k].top);
