@@ -286,8 +286,8 @@ void upload_whole_page(int page) {
   }
 }
 
-// Uploads a frame, and its sprite's other frames that wait, into a sheet that the room in
-// play draws from where their places are free (a new sheet where they are not).
+// Uploads a frame, and its sprite's other frames that wait, into a sheet where their places
+// are free: one that the room in play draws from first, then any other, else a new one.
 void upload_into_sheet(int spr, int frame) {
   Cache& c = cache();
   SpriteTex& t = c.sprites[spr];
@@ -299,10 +299,11 @@ void upload_into_sheet(int spr, int frame) {
     const auto r = place_of(t.slots[f], t.frames[f]);
     if (index < 0 || !fits(c.sheets[index], r)) {
       if (f != frame) continue;  // the others wait for their own first drawing
-      for (size_t i = 0; i < c.sheets.size() && index < 0; ++i) {
-        const Sheet& sh = c.sheets[i];
-        if (sh.tex && sh.page < 0 && sh.used >= c.room_start && fits(sh, r)) index = static_cast<int>(i);
-      }
+      for (int pass = 0; pass < 2 && index < 0; ++pass)
+        for (size_t i = 0; i < c.sheets.size() && index < 0; ++i) {
+          const Sheet& sh = c.sheets[i];
+          if (sh.tex && sh.page < 0 && (pass || sh.used >= c.room_start) && fits(sh, r)) index = static_cast<int>(i);
+        }
       if (index < 0) index = new_sheet(-1);
       if (index < 0) {
         t.slots[f].state = Slot::failed;
