@@ -1,8 +1,9 @@
-// Sprites: their frames as textures (packed into shared pages, so that many sprites draw
-// in one batch; a page is decoded and uploaded when a frame on it is first drawn, and let
-// go again when textures pass their budget), the sprite drawing built-ins, and sprites
-// made at run time.
+// Sprites: their frames as textures (laid out on shared pages, so that many sprites draw
+// in one batch; a frame is decoded and uploaded into a sheet, a texture of a page's size,
+// when it is first drawn, and let go again when textures pass their budget), the sprite
+// drawing built-ins, and sprites made at run time.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,6 +37,7 @@ constexpr long kIdleFrames = 120;  // two seconds
 struct Slot {
   enum State { waiting, ready, failed } state = waiting;
   int page = -1;  // its page, or -1 for a texture of its own
+  int sheet = -1; // the sheet that holds it, once uploaded
   int x = 0, y = 0;
   long used = 0;  // the frame it was last drawn in (textures of their own)
 };
@@ -46,8 +48,22 @@ struct SpriteTex {
   std::vector<Slot> slots;
 };
 
+// Where frames sit: the layout is fixed once for every sprite (tallest first), and a
+// frame keeps its place on its page whichever texture it is uploaded into, so that its
+// texture coordinates, and so its picture, never depend on what was drawn before.
 struct Page {
-  int tex = 0;  // 0 until a frame on it is drawn
+  std::vector<std::pair<int, int>> items;  // (sprite, frame)
+};
+
+// A texture of a page's size. The frames that a room draws, from any page, share sheets
+// wherever their places (padding included) do not overlap, so a room that draws a few
+// frames of many pages holds a few sheets, not those pages. A frame drawn through a shader
+// or with repeating texture coordinates may be sampled beyond its padding, so it is drawn
+// from a sheet that holds its whole page, as laid out, and nothing else.
+struct Sheet {
+  int tex = 0;    // 0: a free entry
+  int page = -1;  // the page it holds whole, or -1
+  std::vector<std::array<int, 4>> rects;   // places taken: x0, y0, x1, y1
   std::vector<std::pair<int, int>> items;  // (sprite, frame)
   long used = 0;
 };
@@ -57,6 +73,7 @@ struct Cache {
   bool packed = false;  // laid out
   std::vector<SpriteTex> sprites;
   std::vector<Page> pages;
+  std::vector<Sheet> sheets;
   std::map<std::pair<int, int>, int> own; // (sprite, frame) -> texture of its own
   std::set<int> reported;                 // sprites whose files failed, reported once
   long frame = 0;                         // frames drawn
@@ -66,7 +83,7 @@ struct Cache {
 };
 
 bool is_page(const Cache& c, int tex) {
-  return tex && std::any_of(c.pages.begin(), c.pages.end(), [&](const Page& p) { return p.tex == tex; });
+  return tex && std::any_of(c.sheets.begin(), c.sheets.end(), [&](const Sheet& p) { return p.tex == tex; });
 }
 
 Cache& cache() {
@@ -150,7 +167,7 @@ void load_single(int spr) {
 void sprite_textures_reset() {
   Cache& c = cache();
   if (drawing()) {
-    for (const Page& p : c.pages)
+    for (const Sheet& p : c.sheets)
       if (p.tex) backend().texture_delete(p.tex);
     for (auto& s : c.sprites)
       for (auto& f : s.frames)
@@ -188,46 +205,112 @@ bool on_page(const Cache& c, int index, int spr, int f) {
          c.sprites[spr].slots[f].page == index;
 }
 
-// Makes a page's texture and uploads its frames into it, each with its edges repeated
-// into the padding about it. The texels between are never sampled and never written.
 void let_go(size_t room_for);
 
-void upload_page(int index) {
+// Whether a sheet's item is still that frame, held there.
+bool on_sheet(const Cache& c, int index, int spr, int f) {
+  return spr < static_cast<int>(c.sprites.size()) && f < static_cast<int>(c.sprites[spr].slots.size()) &&
+         c.sprites[spr].slots[f].sheet == index;
+}
+
+// The place a frame takes on its page: the frame and its padding, cut to the page (frames
+// sit at least kPad from its edges).
+std::array<int, 4> place_of(const Slot& sl, const FrameTex& ft) {
+  return {std::max(0, sl.x - kPad), std::max(0, sl.y - kPad), std::min(kPageSize, sl.x + ft.w + kPad),
+          std::min(kPageSize, sl.y + ft.h + kPad)};
+}
+
+bool fits(const Sheet& sh, const std::array<int, 4>& r) {
+  return std::none_of(sh.rects.begin(), sh.rects.end(), [&](const std::array<int, 4>& o) {
+    return r[0] < o[2] && o[0] < r[2] && r[1] < o[3] && o[1] < r[3];
+  });
+}
+
+// A new sheet's index, or -1 when no texture can be made.
+int new_sheet(int page) {
   let_go(kPageBytes);
   Cache& c = cache();
-  Page& p = c.pages[index];
-  p.tex = backend().texture_create_blank(kPageSize, kPageSize);
-  if (!p.tex) {
-    for (auto [spr, f] : p.items)
-      if (on_page(c, index, spr, f)) c.sprites[spr].slots[f].state = Slot::failed;
+  const int tex = backend().texture_create_blank(kPageSize, kPageSize);
+  if (!tex) return -1;
+  c.bytes += kPageBytes;
+  auto free = std::find_if(c.sheets.begin(), c.sheets.end(), [](const Sheet& s) { return s.tex == 0; });
+  if (free == c.sheets.end()) free = c.sheets.insert(free, Sheet{});
+  *free = Sheet{};
+  free->tex = tex;
+  free->page = page;
+  free->used = c.frame;
+  return static_cast<int>(free - c.sheets.begin());
+}
+
+// Uploads a frame into a sheet at its place, its edges repeated into the padding about it.
+// The texels between frames are never sampled by plain drawing and never written.
+void upload_item(int index, int spr, int f) {
+  Cache& c = cache();
+  Slot& sl = c.sprites[spr].slots[f];
+  FrameTex& ft = c.sprites[spr].frames[f];
+  Image img;
+  if (!frame_image(spr, f, img) || img.width != ft.w || img.height != ft.h) {
+    sl.state = Slot::failed;
     return;
   }
-  c.bytes += kPageBytes;
-  std::vector<uint8_t> padded;
-  for (auto [spr, f] : p.items) {
-    if (!on_page(c, index, spr, f)) continue;
-    Slot& sl = c.sprites[spr].slots[f];
-    FrameTex& ft = c.sprites[spr].frames[f];
-    Image img;
-    if (!frame_image(spr, f, img) || img.width != ft.w || img.height != ft.h) {
-      sl.state = Slot::failed;
+  Sheet& sh = c.sheets[index];
+  const auto [x0, y0, x1, y1] = place_of(sl, ft);
+  std::vector<uint8_t> padded(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
+  for (int yy = y0; yy < y1; ++yy) {
+    const int iy = std::clamp(yy - sl.y, 0, img.height - 1);
+    for (int xx = x0; xx < x1; ++xx) {
+      const int ix = std::clamp(xx - sl.x, 0, img.width - 1);
+      std::memcpy(&padded[(static_cast<size_t>(yy - y0) * (x1 - x0) + (xx - x0)) * 4],
+                  &img.rgba[(static_cast<size_t>(iy) * img.width + ix) * 4], 4);
+    }
+  }
+  backend().texture_update(sh.tex, x0, y0, x1 - x0, y1 - y0, padded.data());
+  sh.rects.push_back({x0, y0, x1, y1});
+  sh.items.emplace_back(spr, f);
+  ft.tex = sh.tex;
+  sl.sheet = index;
+  sl.state = Slot::ready;
+}
+
+// Uploads a page whole into a sheet of its own (frames held elsewhere move there).
+void upload_whole_page(int page) {
+  Cache& c = cache();
+  const int index = new_sheet(page);
+  for (auto [spr, f] : c.pages[page].items) {
+    if (!on_page(c, page, spr, f) || c.sprites[spr].slots[f].state == Slot::failed) continue;
+    if (index < 0) {
+      c.sprites[spr].slots[f].state = Slot::failed;
       continue;
     }
-    // The frame and its padding, cut to the page (frames sit at least kPad from its edges).
-    const int x0 = std::max(0, sl.x - kPad), y0 = std::max(0, sl.y - kPad);
-    const int x1 = std::min(kPageSize, sl.x + img.width + kPad), y1 = std::min(kPageSize, sl.y + img.height + kPad);
-    padded.assign(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4, 0);
-    for (int yy = y0; yy < y1; ++yy) {
-      const int iy = std::clamp(yy - sl.y, 0, img.height - 1);
-      for (int xx = x0; xx < x1; ++xx) {
-        const int ix = std::clamp(xx - sl.x, 0, img.width - 1);
-        std::memcpy(&padded[(static_cast<size_t>(yy - y0) * (x1 - x0) + (xx - x0)) * 4],
-                    &img.rgba[(static_cast<size_t>(iy) * img.width + ix) * 4], 4);
+    upload_item(index, spr, f);
+  }
+}
+
+// Uploads a frame, and its sprite's other frames that wait, into a sheet where their places
+// are free: one that the room in play draws from first, then any other, else a new one.
+void upload_into_sheet(int spr, int frame) {
+  Cache& c = cache();
+  SpriteTex& t = c.sprites[spr];
+  std::vector<int> frames{frame};
+  for (int f = 0; f < static_cast<int>(t.slots.size()); ++f)
+    if (f != frame && t.slots[f].page >= 0 && t.slots[f].state == Slot::waiting) frames.push_back(f);
+  int index = -1;
+  for (int f : frames) {
+    const auto r = place_of(t.slots[f], t.frames[f]);
+    if (index < 0 || !fits(c.sheets[index], r)) {
+      if (f != frame) continue;  // the others wait for their own first drawing
+      for (int pass = 0; pass < 2 && index < 0; ++pass)
+        for (size_t i = 0; i < c.sheets.size() && index < 0; ++i) {
+          const Sheet& sh = c.sheets[i];
+          if (sh.tex && sh.page < 0 && (pass || sh.used >= c.room_start) && fits(sh, r)) index = static_cast<int>(i);
+        }
+      if (index < 0) index = new_sheet(-1);
+      if (index < 0) {
+        t.slots[f].state = Slot::failed;
+        return;
       }
     }
-    backend().texture_update(p.tex, x0, y0, x1 - x0, y1 - y0, padded.data());
-    ft.tex = p.tex;
-    sl.state = Slot::ready;
+    upload_item(index, spr, f);
   }
 }
 
@@ -325,8 +408,8 @@ void let_go(size_t room_for) {
   auto idle = [&](long used) { return used < c.room_start || used < c.frame - kIdleFrames; };
   struct Held { long used; int page, spr, frame; };
   std::vector<Held> held;
-  for (size_t i = 0; i < c.pages.size(); ++i)
-    if (c.pages[i].tex && idle(c.pages[i].used)) held.push_back({c.pages[i].used, int(i), -1, -1});
+  for (size_t i = 0; i < c.sheets.size(); ++i)
+    if (c.sheets[i].tex && idle(c.sheets[i].used)) held.push_back({c.sheets[i].used, int(i), -1, -1});
   for (size_t s = 0; s < c.sprites.size(); ++s)
     for (size_t f = 0; f < c.sprites[s].slots.size(); ++f) {
       const Slot& sl = c.sprites[s].slots[f];
@@ -338,15 +421,17 @@ void let_go(size_t room_for) {
   for (const Held& i : held) {
     if (c.bytes + room_for <= kTextureBudget) break;
     if (i.page >= 0) {
-      Page& p = c.pages[i.page];
-      backend().texture_delete(p.tex);
-      p.tex = 0;
+      Sheet& sh = c.sheets[i.page];
+      backend().texture_delete(sh.tex);
       c.bytes -= kPageBytes;
-      for (auto [spr, f] : p.items) {
-        if (!on_page(c, i.page, spr, f)) continue;
+      for (auto [spr, f] : sh.items) {
+        if (!on_sheet(c, i.page, spr, f)) continue;
+        Slot& sl = c.sprites[spr].slots[f];
         c.sprites[spr].frames[f].tex = 0;
-        if (c.sprites[spr].slots[f].state == Slot::ready) c.sprites[spr].slots[f].state = Slot::waiting;
+        sl.sheet = -1;
+        if (sl.state == Slot::ready) sl.state = Slot::waiting;
       }
+      sh = Sheet{};
     } else {
       FrameTex& ft = c.sprites[i.spr].frames[i.frame];
       backend().texture_delete(ft.tex);
@@ -382,12 +467,19 @@ const FrameTex* sprite_frame_tex(int spr, int frame) {
   SpriteTex& t = c.sprites[spr];
   if (frame < 0 || frame >= static_cast<int>(t.frames.size())) return nullptr;
   Slot& sl = t.slots[frame];
-  if (sl.state == Slot::waiting) {
-    if (sl.page >= 0) upload_page(sl.page);
-    else upload_frame(spr, frame);
+  if (sl.page >= 0) {
+    const bool whole = st().shader >= 0 || st().texrepeat;
+    if (sl.state == Slot::waiting) {
+      if (whole) upload_whole_page(sl.page);
+      else upload_into_sheet(spr, frame);
+    } else if (whole && sl.state == Slot::ready && c.sheets[sl.sheet].page != sl.page) {
+      upload_whole_page(sl.page);
+    }
+    if (sl.sheet >= 0) c.sheets[sl.sheet].used = c.frame;
+  } else {
+    if (sl.state == Slot::waiting) upload_frame(spr, frame);
+    sl.used = c.frame;
   }
-  if (sl.page >= 0) c.pages[sl.page].used = c.frame;
-  else sl.used = c.frame;
   const FrameTex& f = t.frames[frame];
   return f.tex ? &f : nullptr;
 }

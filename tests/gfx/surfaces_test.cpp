@@ -275,6 +275,58 @@ TEST_F(Sprites, AddDrawSaveAndBadFiles) {
   sprite_delete(strip);
 }
 
+// Frames of different pages whose places do not overlap share one texture: a room that
+// draws a small sprite and a large one, laid out on two pages (tallest first), holds one
+// page's worth, and each keeps its pixels. Drawn through a shader, a frame comes from its
+// whole page, as laid out.
+TEST_F(Sprites, FramesARoomDrawsShareTexturesWherePlacesAreFree) {
+  auto dir = temp_dir();
+  auto square = [&](const char* name, int side, uint8_t r, uint8_t b) {
+    Image img;
+    img.width = img.height = side;
+    img.rgba.assign(static_cast<size_t>(side) * side * 4, 255);
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+      img.rgba[i] = r;
+      img.rgba[i + 1] = 0;
+      img.rgba[i + 2] = b;
+    }
+    std::string err;
+    ASSERT_TRUE(image_save_png((dir / name).string(), img, err)) << err;
+  };
+  square("small.png", 10, 255, 0);
+  square("large.png", 1000, 0, 255);
+  std::filesystem::create_directories(dir / "shaders");
+  for (const char* f : {"passthrough.vsh", "wave.fsh"})
+    std::filesystem::copy_file(std::filesystem::path(MV_SOURCE_DIR) / "assets/shaders" / f, dir / "shaders" / f);
+  std::ofstream(dir / "game.json") << R"({"sprites": [
+    {"index": 0, "name": "spr_small", "width": 10, "height": 10, "frames": ["small.png"]},
+    {"index": 1, "name": "spr_large", "width": 1000, "height": 1000,
+     "frames": ["large.png", "large.png", "large.png", "large.png"]},
+    {"index": 2, "name": "spr_other", "width": 10, "height": 10, "frames": ["small.png"]}],
+    "shaders": [{"index": 0, "name": "shd_wave", "vertex": "shaders/passthrough.vsh",
+                 "fragment": "shaders/wave.fsh"}],
+    "rooms": []})";
+  load_data_folder(dir.string());
+  const size_t page = size_t{2048} * 2048 * 4;
+  frame([] { draw_sprite(0, 0, 5, 5); });
+  EXPECT_EQ(gfx::sprite_texture_bytes(), page);
+  frame([] {
+    draw_sprite(0, 0, 5, 5);
+    draw_sprite_ext(1, 3, 100, 100, 0.1, 0.1, 0, c_white, 1);
+  });
+  EXPECT_EQ(gfx::sprite_texture_bytes(), page);
+  EXPECT_TRUE(near(canvas(5, 5), {255, 0, 0, 255}));
+  EXPECT_TRUE(near(canvas(150, 150), {0, 0, 255, 255}));
+  frame([] {
+    shader_set(0);
+    draw_sprite(0, 0, 5, 5);
+    shader_reset();
+    draw_sprite(0, 0, 25, 5);
+  });
+  EXPECT_EQ(gfx::sprite_texture_bytes(), 2 * page);
+  EXPECT_TRUE(near(canvas(30, 10), {255, 0, 0, 255}));
+}
+
 // ---- Shaders ----
 
 class Shaders : public mvtest::GlTest {
