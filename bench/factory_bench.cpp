@@ -1,7 +1,7 @@
 // The factory screen of the real data folder (room 5) on off-screen OpenGL, stepped and
 // drawn as the window does: the backdrop, the ground, the factory with its trees and
-// panels, the interface column, the year bar and two cards with their soft shadows (each
-// card composed on its surface every frame), the report, the staff panel with five rows,
+// panels (one picture, composed once), the interface column, the year bar and two cards
+// with their soft shadows, the report, the staff panel with five rows,
 // the tabs, the sea and the wave strip through the wave shader. The tutorial and the
 // clocks are held; the median frame is reported.
 #include <string>

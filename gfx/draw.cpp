@@ -433,6 +433,48 @@ void draw_vertex_colour(double x, double y, int col, double alpha) {
   put(&v, x, y, -1, -1, rgba(col, alpha));
   st().prim.push_back(v);
 }
+namespace {
+// A fan of one colour that outlines a convex polygon (a wheel's wedge: the centre, then its
+// arc) covers each pixel of the polygon once, whichever way it is cut into triangles; cut
+// as a fan, its thin triangles all meet at the centre, where a software renderer shades
+// each partly covered block once for every triangle. Drawn as one convex polygon instead,
+// the picture is the same. False (nothing drawn) when the fan is not such a polygon.
+bool fill_fan_as_polygon(const std::vector<Vertex>& fan) {
+  if (fan.size() < 4) return false;
+  const uint32_t c = fan[0].rgba;
+  std::vector<std::pair<double, double>> pts;
+  for (const Vertex& v : fan) {
+    if (v.rgba != c || v.u != -1 || v.v != -1) return false;  // one colour, untextured
+    if (!pts.empty() && pts.back().first == v.x && pts.back().second == v.y) continue;
+    pts.emplace_back(v.x, v.y);
+  }
+  while (pts.size() > 1 && pts.back() == pts.front()) pts.pop_back();
+  const size_t n = pts.size();
+  if (n < 3) return false;
+  // Convex and going round once: every turn the same way, the turns adding up to a circle.
+  int sense = 0;
+  double turned = 0;
+  for (size_t i = 0; i < n; ++i) {
+    auto [ax, ay] = pts[i];
+    auto [bx, by] = pts[(i + 1) % n];
+    auto [cx, cy] = pts[(i + 2) % n];
+    const double ux = bx - ax, uy = by - ay, vx = cx - bx, vy = cy - by;
+    const double cross = ux * vy - uy * vx;
+    if (cross != 0) {
+      const int sg = cross > 0 ? 1 : -1;
+      if (sense != 0 && sg != sense) return false;
+      sense = sg;
+    } else if (ux * vx + uy * vy < 0) {
+      return false;  // doubles back along itself
+    }
+    turned += std::atan2(cross, ux * vx + uy * vy);
+  }
+  if (sense == 0 || std::abs(std::abs(turned) - 2 * kPi) > 1e-3) return false;
+  convex_fill(pts, c);
+  return true;
+}
+}  // namespace
+
 void draw_primitive_end() {
   record_shape("draw_primitive_end", 0, 0);
   State& s = st();
@@ -454,6 +496,7 @@ void draw_primitive_end() {
       for (size_t i = 0; i + 2 < p.size(); ++i) emit(p[i], p[i + 1], p[i + 2]);
       break;
     case pr_trianglefan:
+      if (fill_fan_as_polygon(p)) break;
       for (size_t i = 1; i + 1 < p.size(); ++i) emit(p[0], p[i], p[i + 1]);
       break;
     case pr_linelist:

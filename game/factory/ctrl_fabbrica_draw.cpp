@@ -81,11 +81,50 @@ constexpr std::array<const char*, 13> kMonthNames{
 
 }  // namespace
 
-void CtrlFabbrica::on_draw_begin() { draw_sprite(spr_backdrop, 0, 0, -1000); }
+// What the backdrop and the scene show: the room's size, the trees, the panels, and the
+// grass band's stage as the sea line passes the controller.
+std::string CtrlFabbrica::scene_state() const {
+  const double S = room_height() - livello_mare;
+  return mv::string(room_width()) + ' ' + mv::string(room_height()) + ' ' + mv::string(image_blend) +
+         ' ' + mv::string(pianta_alberi) + ' ' + mv::string(pannelli_fotovoltaici) + ' ' +
+         (num_gt(y, S) ? '1' : '0') + (num_gt(y, S + 20) ? '1' : '0');
+}
 
-void CtrlFabbrica::on_draw() {
-  draw_set_halign(fa_left);
+// The controller is the room's deepest instance and the only one drawing in draw begin, so
+// nothing is drawn between the backdrop and its scene: both can come from one picture,
+// copied opaque over the room's clear (the backdrop covers the room).
+void CtrlFabbrica::on_draw_begin() {
+  scene_cached = false;
+  if (!gfx::drawing()) {
+    draw_sprite(spr_backdrop, 0, 0, -1000);
+    return;
+  }
+  const std::string want = scene_state();
+  if (!surface_exists(scene_surf) || scene_shown != want) {
+    if (!surface_exists(scene_surf)) scene_surf = surface_create(room_width(), room_height());
+    surface_set_target(scene_surf);
+    draw_clear_alpha(0, 1);
+    draw_sprite(spr_backdrop, 0, 0, -1000);
+    draw_scene(false);
+    surface_reset_target();
+    scene_shown = want;
+  }
+  draw_surface_ext(scene_surf, 0, 0, 1, 1, 0, kWhite, 1);
+  scene_cached = true;
+}
 
+// Smoke: the better the reputation, the paler and rarer the puffs.
+void CtrlFabbrica::make_smoke() {
+  if (num_lt(n_dipendenti, 1)) return;
+  smoke_color = merge_color(0, merge_color(kLightGrey, kWhite, 0.2), reputazione / 100);
+  const double n = std::trunc(reputazione / 10);
+  rand = irandom_range(0, n);
+  if (rand == 2) effect_create_below(ef_smokeup, 935, 250, 1, smoke_color);
+  rand = irandom_range(0, n);
+  if (rand == 2) effect_create_below(ef_smokeup, 700, 275, 1, smoke_color);
+}
+
+void CtrlFabbrica::draw_scene(bool smoke) {
   // The ground, and the grass band, which dries up once the sea line is above the
   // controller.
   const double rw = room_width(), rh = room_height();
@@ -105,17 +144,7 @@ void CtrlFabbrica::on_draw() {
     draw_sprite_ext(spr_tree, 0, 500, 430, 0.85, 0.85, 0, kWhite, 1);
     draw_sprite_ext(spr_tree, 0, 300, 430, -0.85, 0.85, 0, 32768, 1);
   }
-
-  // Smoke: the better the reputation, the paler and rarer the puffs.
-  if (!num_lt(n_dipendenti, 1)) {
-    smoke_color = merge_color(0, merge_color(kLightGrey, kWhite, 0.2), reputazione / 100);
-    const double n = std::trunc(reputazione / 10);
-    rand = irandom_range(0, n);
-    if (rand == 2) effect_create_below(ef_smokeup, 935, 250, 1, smoke_color);
-    rand = irandom_range(0, n);
-    if (rand == 2) effect_create_below(ef_smokeup, 700, 275, 1, smoke_color);
-  }
-
+  if (smoke) make_smoke();
   draw_sprite_ext(spr_factory, 0, 1050, 250, -0.85, 0.85, 0, kWhite, 1);
   if (pannelli_fotovoltaici == 1) {
     draw_sprite_ext(spr_solar_panel, 0, 950, 520, 0.85, 0.85, 0, kWhite, 1);
@@ -130,6 +159,14 @@ void CtrlFabbrica::on_draw() {
     draw_sprite_ext(spr_tree_small, 0, 1900, 580, -0.85, 0.85, 0, merge_color(kWhite, 32768, 0.25),
                     1);
   }
+}
+
+void CtrlFabbrica::on_draw() {
+  draw_set_halign(fa_left);
+  if (scene_cached)
+    make_smoke();
+  else
+    draw_scene(true);
 
   const Globals& g = globals();
   if (g.pausa == 0) {
@@ -257,6 +294,9 @@ void CtrlFabbrica::on_room_end() {
     *surf = -4;
   }
   for (SoftShadow* s : {&bar_shadow, &soldi_shadow, &coast_shadow}) s->free();
+  surface_free(scene_surf);
+  scene_surf = -4;
+  scene_shown.clear();
 }
 
 void CtrlFabbrica::on_draw_end() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "factory_fixture.h"
 #include "game/globals.h"
@@ -115,6 +116,33 @@ TEST_F(FactoryScreen, TheGrassDriesAsTheSeaRises) {
   draw();
   const Px foot = canvas(1100, 990);
   EXPECT_GT(foot[0], 150);
+}
+
+// The backdrop and the scene come from one picture, composed again when what it shows
+// changes: after trees and panels are added and the soil's colour changes, the screen
+// above the sea line is the one a freshly composed picture gives, and it shows the change.
+TEST_F(FactoryScreen, TheComposedSceneFollowsItsChanges) {
+  f->livello_mare = 100;
+  f->anti_green_level = 0;
+  f->n_dipendenti = 0;  // no smoke
+  auto screen = [&] {
+    draw();
+    std::vector<uint8_t> px(2048 * 1040 * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, 0, 0, 2048, 1040, px.data()));
+    return px;
+  };
+  f->pianta_alberi = 0;
+  f->pannelli_fotovoltaici = 0;
+  const std::vector<uint8_t> bare = screen();
+  f->pianta_alberi = 1;
+  f->pannelli_fotovoltaici = 1;
+  f->image_blend = 4210816;
+  const std::vector<uint8_t> changed = screen();
+  EXPECT_NE(changed, bare);
+  mv::surface_free(f->scene_surf);
+  f->scene_surf = -4;
+  EXPECT_EQ(screen(), changed) << "the composed scene is stale";
 }
 
 // The year bar and the reputation card: composed on their surfaces, cut through by their
