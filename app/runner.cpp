@@ -9,9 +9,11 @@
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "audio/audio.h"
+#include "base/assets.h"
 #include "base/maths.h"
 #include "engine/runtime.h"
 #include "base/strings.h"
@@ -19,6 +21,7 @@
 #include "gfx/gl/gl_backend.h"
 #include "engine/datafile.h"
 #include "io/files.h"
+#include "io/image.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "base/system.h"
@@ -469,34 +472,106 @@ static void check_rooms() {
   if (e.room_order().empty()) throw std::runtime_error("the data folder's room_order is empty");
 }
 
-int run(const RunOptions& opts) {
-  apply_os(opts.os);
-  if (opts.seed) random_fix_seed(*opts.seed);
-  std::string data = opts.data_dir.empty() ? default_data_dir() : opts.data_dir;
+static void load_and_check(const std::string& data, long room) {
   load_data_folder(data);
   check_rooms();
-  if (opts.room >= 0 && !Engine::get().room_def(static_cast<int>(opts.room)))
-    throw BadOption("--room: the data folder has no room " + std::to_string(opts.room));
-  set_file_roots(data + "/", save_folder());
-  if (!opts.headless) {
-    audio_open_device();  // without one, sound runs silent on the step clock
-    video_use_wall_clock(true);
-    return run_windowed(opts);
-  }
+  if (room >= 0 && !Engine::get().room_def(static_cast<int>(room)))
+    throw BadOption("--room: the data folder has no room " + std::to_string(room));
+}
 
-  StepDriver driver(opts);
-  // Screenshots need real drawing: they draw off screen through OpenGL.
-  if (opts.gl || !opts.screenshots.empty()) {
-    std::string err;
-    if (!gfx::gl_start_offscreen(err)) throw std::runtime_error("--gl: " + err);
-  }
+// Decodes every frame of the sprites that the first room's placed instances start with
+// and its layers show, and reads the size of every sprite frame of the data folder, which
+// the first drawing needs to lay the frames out on pages.
+static void prefetch_first_room(long room) {
   Engine& e = Engine::get();
-  e.start(static_cast<int>(opts.room));
+  const RoomDef* r = e.room_def(room >= 0 ? static_cast<int>(room) : e.room_order().front());
+  std::set<int> shown;
+  for (const LayerDef& l : r->layers) {
+    if (l.kind == LayerDef::Kind::background) shown.insert(l.sprite);
+    for (const LayerDef::AssetSprite& a : l.sprites) shown.insert(a.sprite);
+    for (const PlacedInstance& p : l.instances)
+      if (const ObjectDef* o = object_get(p.object)) shown.insert(o->sprite);
+  }
+  const AssetTables& t = assets();
+  std::vector<std::string> decode, sizes;
+  for (size_t i = 0; i < t.sprites.size(); ++i) {
+    const SpriteAsset& a = t.sprites[i];
+    if (!a.present || a.dynamic) continue;
+    for (const std::string& f : a.frames) {
+      if (f.empty()) continue;
+      sizes.push_back(t.data_dir + f);
+      if (shown.count(static_cast<int>(i))) decode.push_back(t.data_dir + f);
+    }
+  }
+  image_prefetch(decode, sizes);
+}
+
+static void play(StepDriver& driver, long room) {
+  Engine& e = Engine::get();
+  e.start(static_cast<int>(room));
   while (driver.running()) {
     driver.before_step();
     e.step();
     driver.after_step();
   }
+}
+
+Loading::Loading(std::string data_dir, long room) : dir_(std::move(data_dir)), data_loaded_(data_.get_future()) {
+  worker_ = std::async(std::launch::async, [this, room] {
+    try {
+      load_and_check(dir_, room);
+    } catch (...) {
+      data_.set_exception(std::current_exception());
+      return;
+    }
+    data_.set_value();
+    prefetch_first_room(room);
+  });
+}
+
+Loading::~Loading() {
+  if (worker_.valid()) worker_.wait();
+}
+
+void Loading::wait_data() {
+  if (data_waited_) return;
+  data_waited_ = true;
+  data_loaded_.get();
+  set_file_roots(dir_ + "/", save_folder());
+}
+
+void Loading::wait_all() {
+  wait_data();
+  if (worker_.valid()) worker_.get();
+}
+
+int run(const RunOptions& opts) {
+  apply_os(opts.os);
+  if (opts.seed) random_fix_seed(*opts.seed);
+  std::string data = opts.data_dir.empty() ? default_data_dir() : opts.data_dir;
+  // Screenshots need real drawing: they draw off screen through OpenGL.
+  const bool gl = opts.gl || !opts.screenshots.empty();
+  if (opts.headless && !gl) {
+    load_and_check(data, opts.room);
+    set_file_roots(data + "/", save_folder());
+    StepDriver driver(opts);
+    play(driver, opts.room);
+    return 0;
+  }
+  // Drawing starts while the data folder loads; its errors still come first, as before
+  // anything is shown.
+  Loading loading(data, opts.room);
+  if (!opts.headless) {
+    video_use_wall_clock(true);
+    return run_windowed(opts, loading);
+  }
+  std::string err;
+  const bool started = gfx::gl_start_offscreen(err);
+  loading.wait_data();
+  StepDriver driver(opts);
+  if (!started) throw std::runtime_error("--gl: " + err);
+  loading.wait_all();
+  play(driver, opts.room);
   gfx::gl_stop_offscreen();
   return 0;
 }
@@ -532,6 +607,11 @@ void StepDriver::before_step() {
 }
 
 void StepDriver::after_step() {
+  // Pictures read ahead for the first frame and not drawn in it are not kept.
+  if (!first_step_done_) {
+    image_prefetch_drop();
+    first_step_done_ = true;
+  }
   if (trace_.is_open()) trace_ << trace_line() << '\n';
   // STEP counts the steps drawn: shot 1 is the first frame.
   for (const auto& shot : opts_.screenshots) {

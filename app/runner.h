@@ -3,6 +3,7 @@
 // window or headless with a script of input and a trace of what happened.
 #include <cstdint>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,10 +68,33 @@ class StepDriver {
   size_t next_ = 0;
   bool scripted_ = false;
   std::ofstream trace_;
+  bool first_step_done_ = false;
+};
+
+/// Loading beside the start of drawing: the data folder is read and checked, and the
+/// first room's pictures decoded, on a worker thread while the calling thread starts SDL
+/// and OpenGL (which only it calls). Nothing else may touch the engine until wait_all.
+class Loading {
+ public:
+  Loading(std::string data_dir, long room);
+  ~Loading();
+  Loading(const Loading&) = delete;
+  Loading& operator=(const Loading&) = delete;
+  /// Waits for the data folder; rethrows what reading or checking it threw.
+  void wait_data();
+  /// Waits for the pictures too.
+  void wait_all();
+
+ private:
+  std::string dir_;
+  std::promise<void> data_;
+  std::future<void> data_loaded_;
+  bool data_waited_ = false;
+  std::future<void> worker_;
 };
 
 /// The window's loop, provided by the platform module: returns the exit status.
-int run_windowed(const RunOptions& opts);
+int run_windowed(const RunOptions& opts, Loading& loading);
 
 /// A JSON line describing the last step (room, texts drawn, instance counts).
 std::string trace_line();

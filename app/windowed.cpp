@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/runner.h"
+#include "audio/audio.h"
 #include "engine/runtime.h"
 #include "gfx/frame_reuse.h"
 #include "gfx/gl/gl_backend.h"
@@ -72,8 +73,16 @@ void handle_event(const SDL_Event& ev, SDL_Window* w, bool scripted, bool& quit)
 
 }  // namespace
 
-int run_windowed(const RunOptions& opts) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+int run_windowed(const RunOptions& opts, Loading& loading) {
+  const bool video = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  // A bad data folder is reported before any window opens.
+  try {
+    loading.wait_data();
+  } catch (...) {
+    SDL_Quit();
+    throw;
+  }
+  if (!video) {
     std::fprintf(stderr, "marivelle: cannot open a window (is there a display?): %s\n", SDL_GetError());
     return 1;
   }
@@ -118,12 +127,13 @@ int run_windowed(const RunOptions& opts) {
   Engine& e = Engine::get();
   int status = 0;
   try {
+    loading.wait_all();
     StepDriver driver(opts);
     e.start(static_cast<int>(opts.room));
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t tick = freq / 60;
     uint64_t next = SDL_GetPerformanceCounter();
-    bool quit = false;
+    bool quit = false, sound = false;
     while (!quit && driver.running()) {
       SDL_Event ev;
       while (SDL_PollEvent(&ev)) handle_event(ev, w, driver.scripted(), quit);
@@ -134,6 +144,12 @@ int run_windowed(const RunOptions& opts) {
       int dw, dh;
       SDL_GL_GetDrawableSize(w, &dw, &dh);
       if (gfx::gl_present(dw, dh)) SDL_GL_SwapWindow(w);
+      // The sound device is looked for once the first frame shows: that can take a while,
+      // and until then sound runs silent on the step clock, as without a device.
+      if (!sound) {
+        audio_open_device();
+        sound = true;
+      }
       // One step per sixtieth of a second; a late frame does not make the next ones hurry.
       next += tick;
       uint64_t now = SDL_GetPerformanceCounter();

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
+#include <utility>
 
 #include <jpeglib.h>
 #include <png.h>
@@ -115,7 +118,88 @@ bool image_decode(const uint8_t* data, size_t size, Image& out, std::string& err
   return false;
 }
 
+namespace {
+
+struct Loaded {
+  bool ok = false;
+  Image img;
+  std::string error;
+};
+
+// What image_prefetch read, filled on one thread and used on another.
+struct Prefetched {
+  std::mutex lock;
+  std::map<std::string, Loaded> images;
+  std::map<std::string, std::pair<int, int>> sizes;
+};
+
+Prefetched& prefetched() {
+  static Prefetched p;
+  return p;
+}
+
+bool read_image(const std::string& path, Image& out, std::string& error);
+bool read_size(const std::string& path, int& width, int& height);
+
+}  // namespace
+
+void image_prefetch(const std::vector<std::string>& decode, const std::vector<std::string>& sizes) {
+  std::map<std::string, std::pair<int, int>> found;
+  for (const std::string& path : sizes) {
+    int w, h;
+    if (read_size(path, w, h)) found[path] = {w, h};
+  }
+  Prefetched& p = prefetched();
+  {
+    std::lock_guard<std::mutex> g(p.lock);
+    p.sizes.merge(found);
+  }
+  for (const std::string& path : decode) {
+    Loaded l;
+    l.ok = read_image(path, l.img, l.error);
+    std::lock_guard<std::mutex> g(p.lock);
+    p.images.insert_or_assign(path, std::move(l));
+  }
+}
+
+void image_prefetch_drop() {
+  Prefetched& p = prefetched();
+  std::lock_guard<std::mutex> g(p.lock);
+  p.images.clear();
+  p.sizes.clear();
+}
+
 bool image_size(const std::string& path, int& width, int& height) {
+  Prefetched& p = prefetched();
+  {
+    std::lock_guard<std::mutex> g(p.lock);
+    if (auto it = p.sizes.find(path); it != p.sizes.end()) {
+      width = it->second.first;
+      height = it->second.second;
+      return true;
+    }
+  }
+  return read_size(path, width, height);
+}
+
+bool image_load(const std::string& path, Image& out, std::string& error) {
+  Prefetched& p = prefetched();
+  {
+    std::lock_guard<std::mutex> g(p.lock);
+    if (auto it = p.images.find(path); it != p.images.end()) {
+      Loaded l = std::move(it->second);
+      p.images.erase(it);
+      if (l.ok) out = std::move(l.img);
+      else error = std::move(l.error);
+      return l.ok;
+    }
+  }
+  return read_image(path, out, error);
+}
+
+namespace {
+
+bool read_size(const std::string& path, int& width, int& height) {
   std::ifstream in(path, std::ios::binary);
   uint8_t h[24];
   if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return false;
@@ -130,13 +214,13 @@ bool image_size(const std::string& path, int& width, int& height) {
   }
   Image img;
   std::string err;
-  if (!image_load(path, img, err)) return false;
+  if (!read_image(path, img, err)) return false;
   width = img.width;
   height = img.height;
   return true;
 }
 
-bool image_load(const std::string& path, Image& out, std::string& error) {
+bool read_image(const std::string& path, Image& out, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be opened";
@@ -162,6 +246,8 @@ bool image_load(const std::string& path, Image& out, std::string& error) {
   }
   return true;
 }
+
+}  // namespace
 
 bool image_save_png(const std::string& path, const Image& img, std::string& error) {
   png_image p;

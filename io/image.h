@@ -22,6 +22,14 @@ bool image_load(const std::string& path, Image& out, std::string& error);
 bool image_size(const std::string& path, int& width, int& height);
 /// Decodes PNG or JPEG bytes.
 bool image_decode(const uint8_t* data, size_t size, Image& out, std::string& error);
+/// Reads pictures ahead of their first use, on any thread (the program decodes its first
+/// room's sprites on a worker while OpenGL starts): the next image_load of each of
+/// `decode` answers from memory, once, with the pixels or the error that loading it then
+/// would give, and image_size of each of `sizes` answers from memory until
+/// image_prefetch_drop. Files are read as they are at the time of the call.
+void image_prefetch(const std::vector<std::string>& decode, const std::vector<std::string>& sizes);
+/// Forgets what image_prefetch read and nothing loaded since.
+void image_prefetch_drop();
 /// Writes a PNG file.
 bool image_save_png(const std::string& path, const Image& img, std::string& error);
 

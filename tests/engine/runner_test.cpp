@@ -189,11 +189,29 @@ TEST_F(Runner, BadInputGivesAClearMessageAndAFailingStatus) {
     c.damage(d);
     std::string extra = c.extra_args;
     if (auto p = extra.find("DATA"); p != std::string::npos) extra.replace(p, 4, d.string());
-    Outcome o = run_program("--headless --steps 5 --data " + d.string() + " " + extra, work_);
-    EXPECT_TRUE(o.exited) << c.what << ": " << o.err;
-    EXPECT_EQ(o.status, c.status) << c.what;
-    EXPECT_NE(o.err.find(c.message), std::string::npos) << c.what << ": got " << o.err;
+    // Drawing through OpenGL, the data folder loads while OpenGL starts: the same errors.
+    for (const char* mode : {"--headless", "--headless --gl"}) {
+      Outcome o = run_program(std::string(mode) + " --steps 5 --data " + d.string() + " " + extra, work_);
+      EXPECT_TRUE(o.exited) << c.what << " (" << mode << "): " << o.err;
+      EXPECT_EQ(o.status, c.status) << c.what << " (" << mode << ")";
+      EXPECT_NE(o.err.find(c.message), std::string::npos) << c.what << " (" << mode << "): got " << o.err;
+    }
   }
+}
+
+// The first room's pictures are decoded while OpenGL starts: a bad one is still reported,
+// once, naming the sprite and the file, and the game plays on.
+TEST_F(Runner, ABadPictureOfTheFirstRoomIsReportedAsItIsDrawn) {
+  const fs::path data = work_ / "data";
+  fs::copy(MV_BINARY_DIR "/data", data, fs::copy_options::recursive);
+  write(data / "sprites/4_0.png", std::string("\x89PNG\r\n\x1a\n", 8) + "cut off");  // the first logo
+  Outcome o = run_program("--headless --gl --steps 3 --data " + data.string(), work_);
+  ASSERT_TRUE(o.exited) << o.err;
+  EXPECT_EQ(o.status, 0) << o.err;
+  const std::string said = "marivelle: sprite 4: sprites/4_0.png: " + (data / "sprites/4_0.png").string() +
+                           ": not a readable PNG";
+  EXPECT_NE(o.err.find(said), std::string::npos) << o.err;
+  EXPECT_EQ(o.err.find(said), o.err.rfind(said)) << "reported more than once: " << o.err;
 }
 
 TEST(RunnerScript, ParsesEveryCommandAndCountsRelativeSteps) {

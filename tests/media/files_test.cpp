@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "io/files.h"
+#include "io/image.h"
 #include "support/temp_dir.h"
 
 using namespace mv;
@@ -68,6 +70,43 @@ TEST_F(Files, APictureThePlayerChoseOpensAsChosen) {
   EXPECT_EQ(resolve_read_path(chosen), chosen);
   EXPECT_TRUE(file_exists(chosen));
   EXPECT_TRUE(resolve_write_path(chosen).empty());  // never a place to write
+}
+
+// Pictures read ahead on another thread answer as reading them then would have: the same
+// pixels, the same error for a bad file, each decoded picture once, nothing after the drop.
+TEST(ImagePrefetch, AnswersAsTheFileDidAndOnlyOnce) {
+  mvtest::TempDir d;
+  Image red{2, 1, {255, 0, 0, 255, 255, 0, 0, 128}}, blue{1, 3, std::vector<uint8_t>(12, 200)};
+  std::string err;
+  ASSERT_TRUE(image_save_png(d.path("a.png"), red, err)) << err;
+  d.write("bad.png", std::string("\x89PNG\r\n\x1a\n", 8) + "not the rest of a picture");
+  Image direct;
+  std::string direct_err;
+  ASSERT_FALSE(image_load(d.path("bad.png"), direct, direct_err));
+  const std::vector<std::string> files = {d.path("a.png"), d.path("bad.png"), d.path("none.png")};
+  std::thread([&] { image_prefetch(files, {d.path("a.png")}); }).join();
+  // Changed after the read: the first answers still give what the files held then.
+  ASSERT_TRUE(image_save_png(d.path("a.png"), blue, err)) << err;
+  d.write("none.png", "now there is a file");
+  Image img;
+  ASSERT_TRUE(image_load(d.path("a.png"), img, err)) << err;
+  EXPECT_EQ(img.width, 2);
+  EXPECT_EQ(img.rgba, red.rgba);
+  int w = 0, h = 0;
+  ASSERT_TRUE(image_size(d.path("a.png"), w, h));
+  EXPECT_EQ(w, 2);
+  std::string bad_err, none_err;
+  EXPECT_FALSE(image_load(d.path("bad.png"), img, bad_err));
+  EXPECT_EQ(bad_err, direct_err);
+  EXPECT_FALSE(image_load(d.path("none.png"), img, none_err));
+  EXPECT_EQ(none_err, d.path("none.png") + ": cannot be opened");
+  // The second load reads the file again.
+  ASSERT_TRUE(image_load(d.path("a.png"), img, err)) << err;
+  EXPECT_EQ(img.rgba, blue.rgba);
+  image_prefetch_drop();
+  ASSERT_TRUE(image_size(d.path("a.png"), w, h));
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 3);
 }
 
 TEST(Buffers, PokeAndPeekStayInsideTheBuffer) {
