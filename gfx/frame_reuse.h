@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gfx/backend.h"
+#include "gfx/commands.h"
 #include "gfx/draw.h"
 
 namespace mv::gfx {
@@ -64,15 +65,12 @@ class FrameReuse final : public Backend {
   int sampler_unit(int program, const std::string& name) override { return inner_->sampler_unit(program, name); }
   void uniform_f(int location, int n, const float* v) override;
   void sampler_texture(int slot, int tex) override;
+  void layer_mark() override { cur_.layer_mark(); }
   void begin_frame() override;
   void end_frame() override;
   FrameStats stats() const override { return inner_->stats(); }
 
  private:
-  void put(uint32_t w) { cur_.push_back(w); }
-  void put_double(double d);
-  void put_view(const View& v);  // 13 words
-  void replay(size_t from);
   void start_list();
   // Who reads and writes what, for whether the list leaves the same picture when carried
   // out again on its own result.
@@ -80,17 +78,11 @@ class FrameReuse final : public Backend {
   void write(int tex, bool whole);
 
   std::unique_ptr<Backend> inner_;
-  std::vector<uint32_t> cur_, ref_;  // this frame's commands, the last handed on
-  size_t handed_ = 0;                // of cur_, the words already handed on
+  CommandList cur_;               // this frame's commands
+  std::vector<uint32_t> ref_;     // the words of the last list handed on
+  size_t handed_ = 0;             // of cur_, the words already handed on
   bool forced_ = false, repaint_ = true, ref_usable_ = false;
-  bool unflushed_ = false;  // triangles recorded since the last flush
   int win_w_ = -1, win_h_ = -1;
-  // The state that lasts from one frame into the next, as the commands left it.
-  View view_;
-  int blend_ = bm_normal, mask_ = 15, shader_ = 0;
-  bool repeat_ = false;
-  std::vector<int> stages_ = std::vector<int>(16, 0);
-  std::map<std::pair<int, int>, std::vector<float>> uniforms_;  // (shader, location) -> values
   // Per texture this frame: bits of kRead (before it was made whole), kWritten, kWhole
   // (overwritten entirely before anything else), kPartial (drawn on before that).
   std::map<int, unsigned> touched_;

@@ -1,0 +1,224 @@
+// The layer cache (see gfx/layer_cache.h).
+#include "gfx/layer_cache.h"
+
+#include "gfx/frame_reuse.h"
+
+namespace mv::gfx {
+
+LayerCache::LayerCache(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {
+  cur_.keeping = false;
+  cur_.start();
+}
+
+LayerCache::~LayerCache() {
+  hand_on();
+  drop_picture();
+}
+
+void LayerCache::set_enabled(bool on) {
+  hand_on();
+  drop_picture();
+  last_.clear();
+  armed_ = false;
+  enabled_ = on;
+}
+
+void LayerCache::hand_on() {
+  if (!holding_) return;
+  holding_ = false;
+  cur_.replay(*inner_, 0);
+  cur_.keeping = false;
+  cur_.start();
+  last_.clear();  // this frame's layer is not whole: it cannot repeat the last
+}
+
+void LayerCache::drop_picture() {
+  if (picture_) inner_->texture_delete(picture_);
+  picture_ = picture_w_ = picture_h_ = picture_target_ = 0;
+  pictured_.clear();
+  picture_reads_.clear();
+}
+
+void LayerCache::read(int tex) {
+  if (holding_) reads_.insert(tex);
+}
+
+void LayerCache::written(int tex, bool whole) {
+  // The picture shows what its layer drew from textures as they were.
+  if (picture_reads_.count(tex)) {
+    pictured_.clear();
+    picture_reads_.clear();
+  }
+  if (!holding_) return;
+  for (auto& w : writes_)
+    if (w.first == tex) return;
+  writes_.push_back({tex, whole});
+}
+
+void LayerCache::begin_frame() {
+  inner_->begin_frame();
+  marked_ = false;
+  holding_ = armed_ && enabled_;
+  armed_ = false;
+  reads_.clear();
+  writes_.clear();
+  cur_.keeping = holding_;
+  cur_.start();
+}
+
+void LayerCache::layer_mark() {
+  if (!enabled_) return;
+  marked_ = armed_ = true;
+  if (!holding_) return;  // the next frame holds its layer back
+  holding_ = false;
+  // The layer qualifies when it drew on one render target only, covering it whole before
+  // anything else and never reading it: its picture then owes nothing to what the target
+  // held before. The canvas is left out: in a window it is the window's own framebuffer.
+  const int target = cur_.current_view().target;
+  int w = 0, h = 0;
+  const bool fit = target != 0 && inner_->texture_size(target, w, h) && !reads_.count(target) &&
+                   writes_.size() == 1 && writes_[0].first == target && writes_[0].second;
+  if (fit && picture_ && !pictured_.empty() && target == picture_target_ && cur_.words() == pictured_) {
+    inner_->texture_copy(target, 0, 0, picture_, 0, 0, w, h);
+    cur_.replay(*inner_, 0, true);  // the state the layer leaves, without its drawing
+    ++counts_.reused;
+  } else {
+    cur_.replay(*inner_, 0);
+    if (fit && cur_.words() == last_) {
+      if (picture_ && (w != picture_w_ || h != picture_h_)) drop_picture();
+      if (!picture_) {
+        picture_ = inner_->texture_create(w, h, nullptr, true);
+        picture_w_ = w;
+        picture_h_ = h;
+      }
+      if (picture_) {
+        inner_->texture_copy(picture_, 0, 0, target, 0, 0, w, h);
+        cur_.take_words(pictured_);
+        picture_reads_ = reads_;
+        picture_target_ = target;
+        ++counts_.composed;
+      }
+      last_.clear();
+    } else {
+      cur_.take_words(last_);
+    }
+  }
+  cur_.keeping = false;
+  cur_.start();
+}
+
+void LayerCache::end_frame() {
+  hand_on();  // no mark came: the frame is drawn as it was made
+  if (!marked_) {
+    // Nothing is drawn over a still layer any more.
+    drop_picture();
+    last_.clear();
+  }
+  inner_->end_frame();
+}
+
+// ---- Calls that cannot wait ----
+
+int LayerCache::texture_create(int w, int h, const uint8_t* rgba, bool target) {
+  hand_on();
+  return inner_->texture_create(w, h, rgba, target);
+}
+int LayerCache::coverage_create(int w, int h) {
+  hand_on();
+  return inner_->coverage_create(w, h);
+}
+int LayerCache::texture_create_blank(int w, int h) {
+  hand_on();
+  return inner_->texture_create_blank(w, h);
+}
+void LayerCache::texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {
+  hand_on();
+  written(tex, false);
+  inner_->texture_update(tex, x, y, w, h, rgba);
+}
+void LayerCache::texture_delete(int tex) {
+  hand_on();
+  written(tex, false);
+  inner_->texture_delete(tex);
+}
+bool LayerCache::texture_read(int tex, int x, int y, int w, int h, uint8_t* out) {
+  hand_on();
+  return inner_->texture_read(tex, x, y, w, h, out);
+}
+int LayerCache::program_create(const std::string& vs, const std::string& fs, std::string& log) {
+  hand_on();
+  return inner_->program_create(vs, fs, log);
+}
+
+// ---- Calls held back while holding, handed on at once otherwise ----
+
+void LayerCache::texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) {
+  read(src);
+  int dw = 0, dh = 0;
+  written(dst, inner_->texture_size(dst, dw, dh) && dx <= 0 && dy <= 0 && dx + w >= dw && dy + h >= dh);
+  if (holding_) cur_.copy(dst, dx, dy, src, sx, sy, w, h);
+  else inner_->texture_copy(dst, dx, dy, src, sx, sy, w, h);
+}
+
+void LayerCache::set_view(const View& v) {
+  cur_.view(v);
+  if (!holding_) inner_->set_view(v);
+}
+
+void LayerCache::set_blend(int mode) {
+  cur_.blend(mode);
+  if (!holding_) inner_->set_blend(mode);
+}
+
+void LayerCache::set_colour_mask(bool r, bool g, bool b, bool a) {
+  cur_.colour_mask(r, g, b, a);
+  if (!holding_) inner_->set_colour_mask(r, g, b, a);
+}
+
+void LayerCache::set_texrepeat(bool repeat) {
+  cur_.texrepeat(repeat);
+  if (!holding_) inner_->set_texrepeat(repeat);
+}
+
+void LayerCache::set_shader(int program) {
+  cur_.shader(program);
+  if (!holding_) inner_->set_shader(program);
+}
+
+Vertex* LayerCache::triangles(int tex, size_t n) {
+  if (tex) read(tex);
+  if (cur_.current_shader())
+    for (int s : cur_.current_samplers())
+      if (s) read(s);
+  written(cur_.current_view().target, false);
+  return holding_ ? cur_.triangles(tex, n) : inner_->triangles(tex, n);
+}
+
+void LayerCache::clear(uint32_t rgba) {
+  written(cur_.current_view().target, cur_.current_mask() == 15);
+  if (holding_) cur_.clear(rgba);
+  else inner_->clear(rgba);
+}
+
+void LayerCache::flush() {
+  if (holding_) cur_.flush();
+  else inner_->flush();
+}
+
+void LayerCache::uniform_f(int location, int n, const float* v) {
+  cur_.uniform(location, n, v);
+  if (!holding_) inner_->uniform_f(location, n, v);
+}
+
+void LayerCache::sampler_texture(int slot, int tex) {
+  cur_.sampler(slot, tex);
+  if (!holding_) inner_->sampler_texture(slot, tex);
+}
+
+LayerCache* layer_cache() {
+  Backend* b = &backend();
+  if (FrameReuse* r = frame_reuse()) b = &r->inner();
+  return dynamic_cast<LayerCache*>(b);
+}
+
+}  // namespace mv::gfx
