@@ -67,6 +67,9 @@ class LayerCache final : public Backend {
   void read(int tex);
   void written(int tex, bool whole);
   void drop_picture();
+  // Where the picture's target has been drawn on since it last held the picture.
+  void settle();
+  void touch(int tex, int x0, int y0, int x1, int y1);
 
   std::unique_ptr<Backend> inner_;
   bool enabled_ = true;
@@ -82,6 +85,14 @@ class LayerCache final : public Backend {
   std::vector<uint32_t> pictured_; // the layer the picture shows (empty: none)
   std::set<int> picture_reads_;    // what that layer read: a change to any drops it
   int picture_ = 0, picture_target_ = 0, picture_w_ = 0, picture_h_ = 0;
+  // Since the target last held the picture whole, it has been drawn on only within this
+  // box (target pixels; empty when x0 >= x1): the next copy restores that part alone.
+  bool target_holds_picture_ = false;
+  int box_x0_ = 0, box_y0_ = 0, box_x1_ = 0, box_y1_ = 0;
+  // Triangles handed on whose vertices the caller is still writing, with their view.
+  Vertex* pending_ = nullptr;
+  size_t pending_n_ = 0;
+  View pending_view_;
   Counts counts_;
 };
 

@@ -64,6 +64,12 @@ long count(const std::vector<std::string>& calls, const std::string& call) {
 const std::string kCopyPicture = "copy 5 0 0 9 0 0 64 64";
 const std::string kLayerSprite = "triangles 7 6";
 
+// The calls from the picture's copy (whole or in part) over the surface on, or none.
+std::vector<std::string> from_copy(const std::vector<std::string>& calls) {
+  auto at = std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("copy 5 ", 0) == 0; });
+  return {at, calls.end()};
+}
+
 TEST(LayerCache, StillLayerIsCopiedFromItsPictureOnceTwoFramesDrewIt) {
   Cached u;
   // The first frame marks; the second holds its layer back and hands it on; the third
@@ -75,8 +81,10 @@ TEST(LayerCache, StillLayerIsCopiedFromItsPictureOnceTwoFramesDrewIt) {
   EXPECT_TRUE(has(third, "copy 9 0 0 5 0 0 64 64"));
   EXPECT_EQ(u.c.counts().composed, 1);
   // Now the layer is the picture: no clear, no sprite, one rectangle (the moving one).
+  // The surface held the picture but for the last frame's moving rectangle (at x 2 to
+  // 12, y 20 to 30): only that part is copied back, a pixel wider on every side.
   auto fourth = u.frame(still(0xff0000ff));
-  EXPECT_TRUE(has(fourth, kCopyPicture));
+  EXPECT_TRUE(has(fourth, "copy 5 1 19 9 1 19 12 12"));
   EXPECT_FALSE(has(fourth, kLayerSprite));
   EXPECT_FALSE(has(fourth, "clear 4278190080"));
   EXPECT_EQ(count(fourth, "triangles 0 6"), 1);
@@ -84,7 +92,7 @@ TEST(LayerCache, StillLayerIsCopiedFromItsPictureOnceTwoFramesDrewIt) {
   // A changed layer is drawn, then kept again once it repeats.
   EXPECT_TRUE(has(u.frame(still(0xff00ff00)), kLayerSprite));
   EXPECT_TRUE(has(u.frame(still(0xff00ff00)), kLayerSprite));
-  EXPECT_TRUE(has(u.frame(still(0xff00ff00)), kCopyPicture));
+  EXPECT_FALSE(from_copy(u.frame(still(0xff00ff00))).empty());
   EXPECT_EQ(u.c.counts().composed, 2);
   EXPECT_EQ(u.c.counts().reused, 2);
   // A frame that marks nothing lets the picture go; marking again starts over.
@@ -94,7 +102,17 @@ TEST(LayerCache, StillLayerIsCopiedFromItsPictureOnceTwoFramesDrewIt) {
   EXPECT_TRUE(has(u.frame(still(0xff00ff00)), kLayerSprite));
   EXPECT_TRUE(has(u.frame(still(0xff00ff00)), kLayerSprite));
   EXPECT_TRUE(has(u.frame(still(0xff00ff00)), kLayerSprite));
+  EXPECT_FALSE(from_copy(u.frame(still(0xff00ff00))).empty());
+  // Whatever covers more of the surface after the mark is copied back in the next frame:
+  // a clear of it all, a copy over part of it.
+  u.frame(still(0xff00ff00), [](Backend& b) { b.clear(0xff123456); });
   EXPECT_TRUE(has(u.frame(still(0xff00ff00)), kCopyPicture));
+  const int m = u.moving;  // that frame's moving rectangle: x m to m + 10, y 20 to 30
+  ASSERT_LT(m + 11, 56);
+  u.frame(still(0xff00ff00), [](Backend& b) { b.texture_copy(kSurface, 40, 8, kSprite, 0, 0, 16, 4); });
+  const std::string part = "copy 5 " + std::to_string(m - 1) + " 8 9 " + std::to_string(m - 1) + " 8 " +
+                           std::to_string(56 - (m - 1)) + " 23";
+  EXPECT_TRUE(has(u.frame(still(0xff00ff00)), part)) << part;
 }
 
 TEST(LayerCache, ReusedLayerHandsOnTheStateItLeaves) {
@@ -110,13 +128,13 @@ TEST(LayerCache, ReusedLayerHandsOnTheStateItLeaves) {
     b.set_colour_mask(true, true, true, false);
   };
   for (int i = 0; i < 3; ++i) u.frame(layer);
-  EXPECT_TRUE(has(u.frame(layer), kCopyPicture));
+  EXPECT_FALSE(from_copy(u.frame(layer)).empty());
   u.frame(still(0xff0000ff));  // a different layer, and a frame that starts in its state
   for (int i = 0; i < 3; ++i) u.frame(layer);
-  auto reused = u.frame(layer);
-  ASSERT_TRUE(has(reused, kCopyPicture));
+  auto reused = from_copy(u.frame(layer));
+  ASSERT_FALSE(reused.empty());
   // After the picture, the calls that set the state, in order, then the moving rectangle.
-  auto at = std::find(reused.begin(), reused.end(), kCopyPicture);
+  auto at = reused.begin();
   const std::vector<std::string> want = {
       "blend 0",     "mask 1 1 1 1", "view 5 0 0 64 64 0 0 64 64", "shader 3",     "uniform 4 2 0.5 2",
       "sampler 1 7", "blend 1",      "mask 1 1 1 0",               "triangles 0 6"};
