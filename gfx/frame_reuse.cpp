@@ -10,7 +10,7 @@ namespace {
 enum Touch : unsigned { kRead = 1, kWritten = 2, kWhole = 4, kPartial = 8 };
 }  // namespace
 
-FrameReuse::FrameReuse(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) { start_list(); }
+FrameReuse::FrameReuse(std::unique_ptr<Backend> inner) : StandIn(std::move(inner)) { start_list(); }
 
 FrameReuse::~FrameReuse() = default;
 
@@ -64,37 +64,6 @@ bool FrameReuse::commit(int w, int h) {
   cur_.take_words(ref_);
   start_list();
   return true;
-}
-
-// ---- Calls that cannot wait ----
-
-int FrameReuse::texture_create(int w, int h, const uint8_t* rgba, bool target) {
-  hand_on();
-  return inner_->texture_create(w, h, rgba, target);
-}
-int FrameReuse::coverage_create(int w, int h) {
-  hand_on();
-  return inner_->coverage_create(w, h);
-}
-int FrameReuse::texture_create_blank(int w, int h) {
-  hand_on();
-  return inner_->texture_create_blank(w, h);
-}
-void FrameReuse::texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {
-  hand_on();
-  inner_->texture_update(tex, x, y, w, h, rgba);
-}
-void FrameReuse::texture_delete(int tex) {
-  hand_on();
-  inner_->texture_delete(tex);
-}
-bool FrameReuse::texture_read(int tex, int x, int y, int w, int h, uint8_t* out) {
-  hand_on();
-  return inner_->texture_read(tex, x, y, w, h, out);
-}
-int FrameReuse::program_create(const std::string& vs, const std::string& fs, std::string& log) {
-  hand_on();
-  return inner_->program_create(vs, fs, log);
 }
 
 // ---- Calls kept in the list ----

@@ -9,7 +9,7 @@
 
 namespace mv::gfx {
 
-LayerCache::LayerCache(std::unique_ptr<Backend> inner) : inner_(std::move(inner)) {
+LayerCache::LayerCache(std::unique_ptr<Backend> inner) : StandIn(std::move(inner)) {
   cur_.keeping = false;
   cur_.start();
 }
@@ -176,20 +176,8 @@ void LayerCache::end_frame() {
   inner_->end_frame();
 }
 
-// ---- Calls that cannot wait ----
+// ---- Calls that cannot wait and change a texture ----
 
-int LayerCache::texture_create(int w, int h, const uint8_t* rgba, bool target) {
-  hand_on();
-  return inner_->texture_create(w, h, rgba, target);
-}
-int LayerCache::coverage_create(int w, int h) {
-  hand_on();
-  return inner_->coverage_create(w, h);
-}
-int LayerCache::texture_create_blank(int w, int h) {
-  hand_on();
-  return inner_->texture_create_blank(w, h);
-}
 void LayerCache::texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {
   hand_on();
   written(tex, false);
@@ -201,14 +189,6 @@ void LayerCache::texture_delete(int tex) {
   written(tex, false);
   if (tex == picture_target_) target_holds_picture_ = false;
   inner_->texture_delete(tex);
-}
-bool LayerCache::texture_read(int tex, int x, int y, int w, int h, uint8_t* out) {
-  hand_on();
-  return inner_->texture_read(tex, x, y, w, h, out);
-}
-int LayerCache::program_create(const std::string& vs, const std::string& fs, std::string& log) {
-  hand_on();
-  return inner_->program_create(vs, fs, log);
 }
 
 // ---- Calls held back while holding, handed on at once otherwise ----

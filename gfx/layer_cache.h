@@ -13,17 +13,16 @@
 
 #include "gfx/backend.h"
 #include "gfx/commands.h"
+#include "gfx/stand_in.h"
 
 namespace mv::gfx {
 
-class LayerCache final : public Backend {
+class LayerCache final : public StandIn {
  public:
   explicit LayerCache(std::unique_ptr<Backend> inner);
   ~LayerCache() override;
 
-  Backend& inner() { return *inner_; }
-  /// Hands on what is held back (the caller is about to use the real backend directly).
-  void hand_on();
+  void hand_on() override;
 
   struct Counts {
     long composed = 0;  // layers copied into the picture
@@ -33,14 +32,8 @@ class LayerCache final : public Backend {
   /// Off: every layer is handed on as drawn (the pictures compare the two ways).
   void set_enabled(bool on);
 
-  bool active() const override { return inner_->active(); }
-  int texture_create(int w, int h, const uint8_t* rgba, bool target) override;
-  int coverage_create(int w, int h) override;
-  int texture_create_blank(int w, int h) override;
   void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) override;
   void texture_delete(int tex) override;
-  bool texture_read(int tex, int x, int y, int w, int h, uint8_t* out) override;
-  bool texture_size(int tex, int& w, int& h) const override { return inner_->texture_size(tex, w, h); }
   void texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) override;
   void set_view(const View& v) override;
   void set_blend(int mode) override;
@@ -50,17 +43,11 @@ class LayerCache final : public Backend {
   Vertex* triangles(int tex, size_t n) override;
   void clear(uint32_t rgba) override;
   void flush() override;
-  int program_create(const std::string& vs, const std::string& fs, std::string& log) override;
-  int uniform_location(int program, const std::string& name) override {
-    return inner_->uniform_location(program, name);
-  }
-  int sampler_unit(int program, const std::string& name) override { return inner_->sampler_unit(program, name); }
   void uniform_f(int location, int n, const float* v) override;
   void sampler_texture(int slot, int tex) override;
   void layer_mark() override;
   void begin_frame() override;
   void end_frame() override;
-  FrameStats stats() const override { return inner_->stats(); }
 
  private:
   // A texture read, and one changed, by whatever call (held back or not).
@@ -71,7 +58,6 @@ class LayerCache final : public Backend {
   void settle();
   void touch(int tex, int x0, int y0, int x1, int y1);
 
-  std::unique_ptr<Backend> inner_;
   bool enabled_ = true;
   CommandList cur_;        // follows the lasting state; keeps the calls while holding back
   bool armed_ = false;     // the last frame marked a layer: this one holds its calls back
