@@ -75,6 +75,10 @@ class Backend {
   /// Clears the current view's target (whole target) to a colour.
   virtual void clear(uint32_t rgba) {}
   virtual void flush() {}
+  /// What this frame drew on the current target so far is a lower layer that may stay the
+  /// same over several frames while what follows moves (the layer cache keeps it as a
+  /// picture, gfx/layer_cache.h); the picture is the same whatever the backend does with it.
+  virtual void layer_mark() {}
 
   // Shader programs. Ids are positive; 0 is a failure (the log says why).
   virtual int program_create(const std::string& vs, const std::string& fs, std::string& log) { return 0; }

@@ -315,6 +315,7 @@ void gpu_set_texrepeat(bool repeat) {
   backend().set_texrepeat(repeat);
 }
 void draw_texture_flush() { backend().flush(); }
+void draw_mark_still_layer() { backend().layer_mark(); }
 
 // ---- Shapes ----
 

@@ -48,6 +48,10 @@ int gpu_get_blendmode();
 void gpu_set_colorwriteenable(bool r, bool g, bool b, bool a);
 void gpu_set_texrepeat(bool repeat);
 void draw_texture_flush();
+/// Everything this frame has drawn on the current target so far is a still layer that
+/// something moving is drawn over: while the next frames draw the same layer, the renderer
+/// may copy its picture instead of drawing it again. The picture is the same either way.
+void draw_mark_still_layer();
 
 // ---- Shapes ----
 void draw_clear(int col);

@@ -11,18 +11,19 @@
 #include <vector>
 
 #include "gfx/backend.h"
+#include "gfx/commands.h"
 #include "gfx/draw.h"
+#include "gfx/stand_in.h"
 
 namespace mv::gfx {
 
-class FrameReuse final : public Backend {
+class FrameReuse final : public StandIn {
  public:
   explicit FrameReuse(std::unique_ptr<Backend> inner);
   ~FrameReuse() override;
 
   /// Hands on what is still held (the reuser is about to be taken away).
   std::unique_ptr<Backend> release();
-  Backend& inner() { return *inner_; }
 
   /// At the end of a frame, before presenting into a w x h window: true when the frame was
   /// handed on and must be presented, false when it repeats the picture on screen.
@@ -32,7 +33,7 @@ class FrameReuse final : public Backend {
   void request_repaint() { repaint_ = true; }
   /// Hands on what was recorded and not yet handed on, for a caller about to use the real
   /// backend directly; the frame will then be handed on whole.
-  void hand_on();
+  void hand_on() override;
 
   struct Counts {
     long frames = 0;  // frames committed
@@ -40,14 +41,6 @@ class FrameReuse final : public Backend {
   };
   Counts counts() const { return counts_; }
 
-  bool active() const override { return inner_->active(); }
-  int texture_create(int w, int h, const uint8_t* rgba, bool target) override;
-  int coverage_create(int w, int h) override;
-  int texture_create_blank(int w, int h) override;
-  void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) override;
-  void texture_delete(int tex) override;
-  bool texture_read(int tex, int x, int y, int w, int h, uint8_t* out) override;
-  bool texture_size(int tex, int& w, int& h) const override { return inner_->texture_size(tex, w, h); }
   void texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) override;
   void set_view(const View& v) override;
   void set_blend(int mode) override;
@@ -57,40 +50,24 @@ class FrameReuse final : public Backend {
   Vertex* triangles(int tex, size_t n) override;
   void clear(uint32_t rgba) override;
   void flush() override;
-  int program_create(const std::string& vs, const std::string& fs, std::string& log) override;
-  int uniform_location(int program, const std::string& name) override {
-    return inner_->uniform_location(program, name);
-  }
-  int sampler_unit(int program, const std::string& name) override { return inner_->sampler_unit(program, name); }
   void uniform_f(int location, int n, const float* v) override;
   void sampler_texture(int slot, int tex) override;
+  void layer_mark() override { cur_.layer_mark(); }
   void begin_frame() override;
   void end_frame() override;
-  FrameStats stats() const override { return inner_->stats(); }
 
  private:
-  void put(uint32_t w) { cur_.push_back(w); }
-  void put_double(double d);
-  void put_view(const View& v);  // 13 words
-  void replay(size_t from);
   void start_list();
   // Who reads and writes what, for whether the list leaves the same picture when carried
   // out again on its own result.
   void read(int tex);
   void write(int tex, bool whole);
 
-  std::unique_ptr<Backend> inner_;
-  std::vector<uint32_t> cur_, ref_;  // this frame's commands, the last handed on
-  size_t handed_ = 0;                // of cur_, the words already handed on
+  CommandList cur_;               // this frame's commands
+  std::vector<uint32_t> ref_;     // the words of the last list handed on
+  size_t handed_ = 0;             // of cur_, the words already handed on
   bool forced_ = false, repaint_ = true, ref_usable_ = false;
-  bool unflushed_ = false;  // triangles recorded since the last flush
   int win_w_ = -1, win_h_ = -1;
-  // The state that lasts from one frame into the next, as the commands left it.
-  View view_;
-  int blend_ = bm_normal, mask_ = 15, shader_ = 0;
-  bool repeat_ = false;
-  std::vector<int> stages_ = std::vector<int>(16, 0);
-  std::map<std::pair<int, int>, std::vector<float>> uniforms_;  // (shader, location) -> values
   // Per texture this frame: bits of kRead (before it was made whole), kWritten, kWhole
   // (overwritten entirely before anything else), kPartial (drawn on before that).
   std::map<int, unsigned> touched_;

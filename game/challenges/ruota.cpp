@@ -202,6 +202,9 @@ void Ruota::on_draw_end() {
   // 3. Dimming of the whole board.
   draw_set_alpha(0.85 * a);
   draw_rectangle_color(0, 0, room_width(), room_height(), 0, 1118481, 2236962, 0, false);
+  // While it spins, the dimmed board under the wheel mostly stays as it is: the renderer
+  // may copy its picture rather than draw the board and the dimming again.
+  if (num_eq(a, 1)) draw_mark_still_layer();
 
   // 4. Backing panel of the number label.
   draw_set_alpha(a);

@@ -23,6 +23,7 @@
 #include "gfx/draw.h"
 #include "gfx/frame_reuse.h"
 #include "gfx/internal.h"
+#include "gfx/layer_cache.h"
 #include "io/image.h"
 #include "platform/window.h"
 
@@ -984,6 +985,7 @@ class GlBackend final : public Backend {
 GlBackend* current_gl() {
   Backend* b = &backend();
   if (FrameReuse* r = frame_reuse()) b = &r->inner();
+  if (LayerCache* l = dynamic_cast<LayerCache*>(b)) b = &l->inner();
   return dynamic_cast<GlBackend*>(b);
 }
 
@@ -1016,7 +1018,7 @@ std::unique_ptr<Backend> make_gl_backend(SDL_Window* window, std::string& error)
 #endif
   auto b = std::make_unique<GlBackend>(window);
   if (!b->init(error)) return nullptr;
-  return b;
+  return std::make_unique<LayerCache>(std::move(b));
 }
 
 bool gl_present(int w, int h) {
@@ -1032,6 +1034,7 @@ bool gl_running() { return current_gl() != nullptr; }
 
 void gl_allow_direct_canvas(bool allow) {
   if (FrameReuse* r = frame_reuse()) r->hand_on();
+  if (LayerCache* l = layer_cache()) l->hand_on();
   if (GlBackend* g = current_gl()) g->allow_direct(allow);
 }
 

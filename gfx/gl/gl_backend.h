@@ -11,8 +11,8 @@ struct SDL_Window;
 
 namespace mv::gfx {
 
-/// A backend on the current GL context (3.3 core) of the window; nullptr with a message
-/// when the context cannot serve.
+/// A backend on the current GL context (3.3 core) of the window, behind a layer cache
+/// (gfx/layer_cache.h); nullptr with a message when the context cannot serve.
 std::unique_ptr<Backend> make_gl_backend(SDL_Window* window, std::string& error);
 
 /// Shows the canvas letterboxed in the current context's default framebuffer of w x h

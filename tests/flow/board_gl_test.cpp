@@ -1,6 +1,7 @@
 // The board screen on real OpenGL off screen, with the real data folder: the fade-in's
 // veil, the right panel, the year bar's track and progress, the place panel, the loading
-// screen, the round avatars, the backdrop and the level labels. MV_FLOW_SHOT=file.png
+// screen, the round avatars, the backdrop, the level labels, and the board under the
+// spinning wheel. MV_FLOW_SHOT=file.png
 // writes the board as the test sees it.
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include "gfx/backend.h"
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
+#include "gfx/layer_cache.h"
 #include "engine/datafile.h"
 #include "io/files.h"
 #include "support/temp_dir.h"
@@ -231,4 +233,65 @@ TEST_F(BoardGlTest, ShadowPicturesAreComposedAgainWhenTheirPanelChangesOrIsLost)
   // The first rows under the bar are covered by about half of the copies.
   Px bare = canvas(700, 185);
   EXPECT_LT(darkest, bare[0] - 40) << "a shadow under the year bar at all";
+}
+
+TEST_F(BoardGlTest, BoardUnderTheSpinningWheelLooksAsDrawnAfreshAndShowsItsChanges) {
+  Ctrl& c = board_shown();
+  game::Ruota* w = mv::first<game::Ruota>();
+  ASSERT_NE(w, nullptr);
+  mv::gfx::LayerCache* cache = mv::gfx::layer_cache();
+  ASSERT_NE(cache, nullptr);
+  auto spin_step = [&] {
+    w->tiro = 1;
+    w->estratto = 0;
+    w->f = 9;
+    step();
+  };
+  auto screen = [] {
+    std::vector<uint8_t> px(size_t{2048} * 1152 * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, 0, 0, 2048, 1152, px.data()));
+    return px;
+  };
+  for (int i = 0; i < 16; ++i) spin_step();  // grown to full size, the board's picture kept
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"the spin button moved", [] {
+         mv::each<game::Tasto>([](game::Tasto& t) {
+           if (t.text == "SPIN") t.x += 30;
+         });
+       }},
+      {"the year", [&] { c._current_year = 2031; }},
+      {"the current player", [&] { c.current_player = 2; }},
+      {"the current player's level", [&] { c.livello_mare_giocatore[2] = 30; }},
+  };
+  for (const Change& ch : changes) {
+    ch.change();
+    // The frame as shown, then the same frame again (the wheel put back) drawn whole.
+    const double ang = w->ang, scale = w->scale;
+    const mv::Value index = w->index, previous = w->previous_index;
+    const long reused = cache->counts().reused;
+    spin_step();
+    const bool copied = cache->counts().reused > reused;
+    const auto shown = screen();
+    w->ang = ang;
+    w->scale = scale;
+    w->index = index;
+    w->previous_index = previous;
+    cache->set_enabled(false);
+    spin_step();
+    cache->set_enabled(true);
+    const auto fresh = screen();
+    EXPECT_EQ(copied, std::string(ch.what) == "nothing") << ch.what;
+    size_t differ = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != fresh[i];
+    EXPECT_EQ(differ, 0u) << ch.what;
+    const long again = cache->counts().reused;
+    for (int i = 0; i < 4; ++i) spin_step();  // the changed board kept again
+    EXPECT_GT(cache->counts().reused, again) << ch.what;
+  }
 }

@@ -1,0 +1,89 @@
+#pragma once
+// The layer cache: a backend in front of the OpenGL one that keeps a frame's lower layer as
+// a picture. A screen that draws something moving over a still one (the wheel spinning
+// over the board) marks the end of the still part (Backend::layer_mark). The frame after a
+// mark holds its calls back until its own mark: when they are the calls the picture was
+// composed from, and nothing they read has changed since, the picture is copied in their
+// place; otherwise they are handed on, and once two frames in a row have drawn the same
+// layer it is copied into the picture. docs/graphics.md ("The mini-games' frames") says
+// which layers qualify.
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "gfx/backend.h"
+#include "gfx/commands.h"
+#include "gfx/stand_in.h"
+
+namespace mv::gfx {
+
+class LayerCache final : public StandIn {
+ public:
+  explicit LayerCache(std::unique_ptr<Backend> inner);
+  ~LayerCache() override;
+
+  void hand_on() override;
+
+  struct Counts {
+    long composed = 0;  // layers copied into the picture
+    long reused = 0;    // layers replaced by the picture
+  };
+  Counts counts() const { return counts_; }
+  /// Off: every layer is handed on as drawn (the pictures compare the two ways).
+  void set_enabled(bool on);
+
+  void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) override;
+  void texture_delete(int tex) override;
+  void texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) override;
+  void set_view(const View& v) override;
+  void set_blend(int mode) override;
+  void set_colour_mask(bool r, bool g, bool b, bool a) override;
+  void set_texrepeat(bool repeat) override;
+  void set_shader(int program) override;
+  Vertex* triangles(int tex, size_t n) override;
+  void clear(uint32_t rgba) override;
+  void flush() override;
+  void uniform_f(int location, int n, const float* v) override;
+  void sampler_texture(int slot, int tex) override;
+  void layer_mark() override;
+  void begin_frame() override;
+  void end_frame() override;
+
+ private:
+  // A texture read, and one changed, by whatever call (held back or not).
+  void read(int tex);
+  void written(int tex, bool whole);
+  void drop_picture();
+  // Where the picture's target has been drawn on since it last held the picture.
+  void settle();
+  void touch(int tex, int x0, int y0, int x1, int y1);
+
+  bool enabled_ = true;
+  CommandList cur_;        // follows the lasting state; keeps the calls while holding back
+  bool armed_ = false;     // the last frame marked a layer: this one holds its calls back
+  bool holding_ = false;   // calls since the frame began are held back
+  bool marked_ = false;    // this frame marked a layer
+  // Of the calls held back: every texture they read, every target they changed, and
+  // whether the first change of each covered it whole.
+  std::set<int> reads_;
+  std::vector<std::pair<int, bool>> writes_;
+  std::vector<uint32_t> last_;     // the last layer handed on, to see it repeat
+  std::vector<uint32_t> pictured_; // the layer the picture shows (empty: none)
+  std::set<int> picture_reads_;    // what that layer read: a change to any drops it
+  int picture_ = 0, picture_target_ = 0, picture_w_ = 0, picture_h_ = 0;
+  // Since the target last held the picture whole, it has been drawn on only within this
+  // box (target pixels; empty when x0 >= x1): the next copy restores that part alone.
+  bool target_holds_picture_ = false;
+  int box_x0_ = 0, box_y0_ = 0, box_x1_ = 0, box_y1_ = 0;
+  // Triangles handed on whose vertices the caller is still writing, with their view.
+  Vertex* pending_ = nullptr;
+  size_t pending_n_ = 0;
+  View pending_view_;
+  Counts counts_;
+};
+
+/// The layer cache in front of the OpenGL backend (behind frame reuse, when that is on),
+/// or nullptr.
+LayerCache* layer_cache();
+
+}  // namespace mv::gfx
