@@ -109,19 +109,33 @@ void CtrlFabbrica::on_draw_begin() {
     surface_reset_target();
     scene_shown = want;
   }
-  draw_surface_ext(scene_surf, 0, 0, 1, 1, 0, kWhite, 1);
+  // The picture is opaque and covers the room: where the room falls on the application
+  // surface one to one, at its origin and filling it, it is copied there as it is (no
+  // pass over every pixel, and the surface's clear is dropped); otherwise it is drawn.
+  double ox = 0, oy = 0;
+  const int cam = view_camera(0);
+  if (application_surface_is_enabled() && surface_get_target() == -1 && draw_get_pixel_origin(ox, oy) &&
+      ox == 0 && oy == 0 && camera_get_view_x(cam) == 0 && camera_get_view_y(cam) == 0 &&
+      surface_get_width(application_surface) == room_width() &&
+      surface_get_height(application_surface) == room_height() && camera_get_view_width(cam) == room_width() &&
+      camera_get_view_height(cam) == room_height())
+    surface_copy(application_surface, 0, 0, scene_surf);
+  else
+    draw_surface_ext(scene_surf, 0, 0, 1, 1, 0, kWhite, 1);
   scene_cached = true;
 }
 
-// Smoke: the better the reputation, the paler and rarer the puffs.
+// Smoke: the better the reputation, the paler and rarer the puffs. The puffs go below
+// every instance, so under the backdrop, which hides them: with the composed scene (on
+// OpenGL) they are left out, sparing the frame their pixels; the draws of the rule stay.
 void CtrlFabbrica::make_smoke() {
   if (num_lt(n_dipendenti, 1)) return;
   smoke_color = merge_color(0, merge_color(kLightGrey, kWhite, 0.2), reputazione / 100);
   const double n = std::trunc(reputazione / 10);
   rand = irandom_range(0, n);
-  if (rand == 2) effect_create_below(ef_smokeup, 935, 250, 1, smoke_color);
+  if (rand == 2 && !scene_cached) effect_create_below(ef_smokeup, 935, 250, 1, smoke_color);
   rand = irandom_range(0, n);
-  if (rand == 2) effect_create_below(ef_smokeup, 700, 275, 1, smoke_color);
+  if (rand == 2 && !scene_cached) effect_create_below(ef_smokeup, 700, 275, 1, smoke_color);
 }
 
 void CtrlFabbrica::draw_scene(bool smoke) {
