@@ -148,13 +148,14 @@ class CtrlFabbrica : public mv::Instance {
   SoftShadow bar_shadow, soldi_shadow, coast_shadow;
   // What the two cards' pictures show: a card is composed again only when that changes.
   std::string soldi_shown, coast_shown;
-  // The backdrop and the scene before the interface (ground, trees, factory, panels),
-  // composed into one room-sized picture and drawn in the backdrop's place; composed again
+  // The backdrop and the scene before the interface (ground, trees, factory, panels, and
+  // while unpaused the interface column), composed into one room-sized picture and drawn in the backdrop's place; composed again
   // when what it shows changes (`scene_shown`). On OpenGL only: headless the scene is drawn
   // as it is every frame, so that it is recorded.
   int scene_surf = -4;
   std::string scene_shown;
   bool scene_cached = false;  // this frame drew the composed scene in draw begin
+  bool column_composed = false;  // the composed scene holds the interface column
 
   // Drawing (ctrl_fabbrica_draw.cpp): the scene, and the interface or the clock hold
   // (draw); the backdrop (draw begin); the sea and the end fade (draw end); the wave strip
@@ -168,6 +169,7 @@ class CtrlFabbrica : public mv::Instance {
   /// The interface of an unpaused frame: the column, the year bar, the two cards, the
   /// monthly report and the life icons.
   void draw_interface();
+  void draw_column();
   std::string scene_state() const;
   void draw_scene(bool smoke);  // the smoke's draws come between the trees and the factory
   void make_smoke();

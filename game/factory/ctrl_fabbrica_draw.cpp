@@ -87,7 +87,7 @@ std::string CtrlFabbrica::scene_state() const {
   const double S = room_height() - livello_mare;
   return mv::string(room_width()) + ' ' + mv::string(room_height()) + ' ' + mv::string(image_blend) +
          ' ' + mv::string(pianta_alberi) + ' ' + mv::string(pannelli_fotovoltaici) + ' ' +
-         (num_gt(y, S) ? '1' : '0') + (num_gt(y, S + 20) ? '1' : '0');
+         (num_gt(y, S) ? '1' : '0') + (num_gt(y, S + 20) ? '1' : '0') + ' ' + mv::string(globals().pausa);
 }
 
 // The controller is the room's deepest instance and the only one drawing in draw begin, so
@@ -106,6 +106,10 @@ void CtrlFabbrica::on_draw_begin() {
     draw_clear_alpha(0, 1);
     draw_sprite(spr_backdrop, 0, 0, -1000);
     draw_scene(false);
+    // The interface column comes next in the frame, over nothing else but the scene, and
+    // changes with nothing but the pause.
+    column_composed = globals().pausa == 0;
+    if (column_composed) draw_column();
     surface_reset_target();
     scene_shown = want;
   }
@@ -195,16 +199,19 @@ void CtrlFabbrica::on_draw() {
   }
 }
 
+// The interface column on the right, translucent over the scene.
+void CtrlFabbrica::draw_column() {
+  draw_set_alpha(0.85);
+  const int pale = merge_color(kLightGrey, kWhite, 0.5);
+  draw_rectangle_colour(1200, 0, room_width(), room_height(), kLightGrey, kLightGrey, pale, pale, false);
+  draw_set_alpha(1);
+}
+
 void CtrlFabbrica::draw_interface() {
-  const double rw = room_width(), rh = room_height();
   const double vx = camera_get_view_x(view_camera(0));
   const double yt = globals().y_target;
 
-  // The interface column on the right.
-  draw_set_alpha(0.85);
-  const int pale = merge_color(kLightGrey, kWhite, 0.5);
-  draw_rectangle_colour(1200, 0, rw, rh, kLightGrey, kLightGrey, pale, pale, false);
-  draw_set_alpha(1);
+  if (!(scene_cached && column_composed)) draw_column();
 
   // The year bar, composed again when the year changes.
   if (!surface_exists(bar_surf) || year_ctrl_update != _current_year) {
