@@ -16,6 +16,7 @@
 #include "game/flow/loading.h"
 #include "game/globals.h"
 #include "game/rooms.h"
+#include "game/widgets/card.h"
 #include "game/widgets/soft_shadow.h"
 #include "game/widgets/wave_shader.h"
 #include "game/widgets/year_bar.h"
@@ -43,34 +44,6 @@ void copy_room_band(double top, double w, double h) {
   draw_set_colour(kWhite);
   draw_surface_part(application_surface, 0, top, w, h, 0, top);
   draw_set_colour(col);
-}
-
-/// Makes a shape drawn by `cut` transparent on the current target.
-template <class F>
-void cut_out(F&& cut) {
-  gpu_set_blendmode(bm_subtract);
-  cut();
-  gpu_set_blendmode(bm_normal);
-}
-
-/// Whether a card's surface is to be composed (made first when it does not exist): when
-/// it shows something else than `what`. Headless it is composed every frame, so that what
-/// is recorded is what the card shows. A card left as it is leaves the drawing state as
-/// composing it does.
-bool compose_card(int& surf, std::string& shown, std::initializer_list<std::string> what) {
-  std::string want;
-  for (const std::string& w : what) want += w + '\n';
-  if (gfx::drawing() && surface_exists(surf) && shown == want) {
-    draw_set_font(fnt_heading);
-    gpu_set_blendmode(bm_normal);
-    draw_set_halign(fa_left);
-    draw_set_colour(kWhite);
-    draw_set_alpha(1);
-    return false;
-  }
-  if (!surface_exists(surf)) surf = surface_create(280, 120);
-  shown = want;
-  return true;
 }
 
 bool odd(double v) { return std::fmod(std::fabs(v), 2.0) == 1.0; }
@@ -212,6 +185,7 @@ void CtrlFabbrica::draw_interface() {
   const double yt = globals().y_target;
 
   if (!(scene_cached && column_composed)) draw_column();
+  draw_set_alpha(1);  // as the column leaves it
 
   // The year bar, composed again when the year changes.
   if (!surface_exists(bar_surf) || year_ctrl_update != _current_year) {
@@ -234,46 +208,25 @@ void CtrlFabbrica::draw_interface() {
   const double blink = !blinking || odd(mv::round(time)) ? 1 : 0;
 
   // "Last year's profit".
-  const std::string profit = mv::string(mv::round(last_year_profit)) + "C";
-  const int profit_colour = last_year_profit < 0 ? 255 : violet;
-  if (compose_card(soldi_surf, soldi_shown, {profit, mv::string(profit_colour), mv::string(violet),
-                                             mv::string(blinking ? blink : -1)})) {
-    surface_set_target(soldi_surf);
-    draw_set_colour(kWhite);
-    draw_clear_alpha(kWhite, 0);
-    draw_roundrect_ext(0, 0, 280, 120, 30, 30, false);
-    draw_set_colour(profit_colour);
-    draw_set_halign(fa_center);
-    draw_set_font(fnt_heading);
-    if (blinking) draw_set_alpha(blink);
-    draw_text_transformed(140, 9, profit, 0.75, 0.75, 0);
-    draw_set_colour(violet);
-    draw_text_transformed(140, 81, "Last year's profit", 0.45, 0.45, 0);
-    draw_set_alpha(1);
-    cut_out([] { draw_rectangle(0, 70, 280, 77, false); });
-    draw_set_halign(fa_left);
-    draw_set_colour(kWhite);
-    surface_reset_target();
-  }
+  compose_card(soldi_surf, soldi_shown,
+               {.amount = mv::string(mv::round(last_year_profit)) + "C",
+                .label = "Last year's profit",
+                .amount_colour = last_year_profit < 0 ? 255 : violet,
+                .label_colour = violet,
+                .label_y = 81,
+                .label_scale = 0.45,
+                .text_alpha = blink});
   draw_surface_soft(soldi_shadow, soldi_surf, vx + 1730, yt + 50);
 
   // "Social responsibility".
-  const std::string reputation = mv::string(mv::round(reputazione)) + "%";
-  if (compose_card(coast_surf, coast_shown, {reputation, mv::string(violet)})) {
-    surface_set_target(coast_surf);
-    draw_set_colour(kWhite);
-    draw_clear_alpha(kWhite, 0);
-    draw_roundrect_ext(0, 0, 280, 120, 30, 30, false);
-    draw_set_colour(violet);
-    draw_set_halign(fa_center);
-    draw_set_font(fnt_heading);
-    draw_text_transformed(140, 9, reputation, 0.75, 0.75, 0);
-    draw_text_transformed(140, 81, "Social responsibility", 0.45, 0.45, 0);
-    cut_out([] { draw_rectangle(0, 70, 280, 77, false); });
-    draw_set_halign(fa_left);
-    draw_set_colour(kWhite);
-    surface_reset_target();
-  }
+  compose_card(coast_surf, coast_shown,
+               {.amount = mv::string(mv::round(reputazione)) + "%",
+                .label = "Social responsibility",
+                .amount_colour = violet,
+                .label_colour = violet,
+                .label_y = 81,
+                .label_scale = 0.45,
+                .text_alpha = 1});
   draw_surface_soft(coast_shadow, coast_surf, vx + 35, yt + 50);
 
   // The monthly report: the current year so far.
