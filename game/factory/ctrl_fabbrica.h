@@ -155,7 +155,15 @@ class CtrlFabbrica : public mv::Instance {
   int scene_surf = -4;
   std::string scene_shown;
   bool scene_cached = false;  // this frame drew the composed scene in draw begin
-  bool column_composed = false;  // the composed scene holds the interface column
+  // While unpaused, the picture also holds the interface column, the year bar and the
+  // cards, and the report (unless a line is too wide), each band composed again when what
+  // it shows changes, from the band as it was before them (`top_base`, `report_base`).
+  bool interface_composed = false;
+  bool report_composed = false;
+  int top_base = -4, report_base = -4;
+  std::string top_shown, report_shown;
+  std::string report_drawn;         // the report drawn last, in the picture or not
+  long long report_drawn_step = -2;  // and the step whose frame drew it
 
   // Drawing (ctrl_fabbrica_draw.cpp): the scene, and the interface or the clock hold
   // (draw); the backdrop (draw begin); the sea and the end fade (draw end); the wave strip
@@ -170,6 +178,14 @@ class CtrlFabbrica : public mv::Instance {
   /// monthly report and the life icons.
   void draw_interface();
   void draw_column();
+  void draw_top_panels(double vx, double yt, double blink);
+  std::vector<std::string> report_lines();
+  void draw_report(const std::vector<std::string>& lines);
+  static std::string report_key(const std::vector<std::string>& lines);
+  double blink_now() const;
+  bool room_image_one_to_one() const;
+  void keep_band(int& base, double x, double y, double w, double h);
+  void compose_interface();
   std::string scene_state() const;
   void draw_scene(bool smoke);  // the smoke's draws come between the trees and the factory
   void make_smoke();

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "audio/audio.h"
 #include "base/maths.h"
@@ -36,6 +37,11 @@ constexpr int snd_loss_year = 21;
 constexpr int fnt_text = 2, fnt_heading = 3;
 constexpr int shd_wave = 1;
 constexpr int kWhite = 16777215, kLightGrey = 12632256;
+// The bands of the composed picture under the panels: the top band under the year bar and
+// the cards with their shadows, and the report's, left of the interface column.
+constexpr double kTopBandHeight = 184;
+constexpr double kReportTop = 650, kReportBottom = 1110, kReportRight = 1200;
+constexpr double kReportX = 60, kReportScaleX = 0.55, kReportScaleY = 0.65;
 
 /// A band of the application surface copied to the same place, untinted by the draw
 /// colour in force.
@@ -72,34 +78,109 @@ void CtrlFabbrica::on_draw_begin() {
     draw_sprite(spr_backdrop, 0, 0, -1000);
     return;
   }
-  const std::string want = scene_state();
+  const bool one_to_one = room_image_one_to_one();
+  const std::string want = scene_state() + (one_to_one ? " 1" : " 0");
   if (!surface_exists(scene_surf) || scene_shown != want) {
     if (!surface_exists(scene_surf)) scene_surf = surface_create(room_width(), room_height());
     surface_set_target(scene_surf);
     draw_clear_alpha(0, 1);
     draw_sprite(spr_backdrop, 0, 0, -1000);
     draw_scene(false);
-    // The interface column comes next in the frame, over nothing else but the scene, and
-    // changes with nothing but the pause.
-    column_composed = globals().pausa == 0;
-    if (column_composed) draw_column();
+    // The interface column comes next in the frame, over nothing but the scene, and
+    // changes with nothing but the pause. The panels over the column and the scene come
+    // after it, each over its own band (see compose_interface).
+    interface_composed = one_to_one && globals().pausa == 0;
+    if (interface_composed) draw_column();
     surface_reset_target();
+    if (interface_composed) {
+      keep_band(top_base, 0, 0, room_width(), kTopBandHeight);
+      keep_band(report_base, 0, kReportTop, kReportRight, kReportBottom - kReportTop);
+    }
+    top_shown.clear();
+    report_shown.clear();
     scene_shown = want;
   }
+  if (interface_composed) compose_interface();
   // The picture is opaque and covers the room: where the room falls on the application
   // surface one to one, at its origin and filling it, it is copied there as it is (no
   // pass over every pixel, and the surface's clear is dropped); otherwise it is drawn.
-  double ox = 0, oy = 0;
-  const int cam = view_camera(0);
-  if (application_surface_is_enabled() && surface_get_target() == -1 && draw_get_pixel_origin(ox, oy) &&
-      ox == 0 && oy == 0 && camera_get_view_x(cam) == 0 && camera_get_view_y(cam) == 0 &&
-      surface_get_width(application_surface) == room_width() &&
-      surface_get_height(application_surface) == room_height() && camera_get_view_width(cam) == room_width() &&
-      camera_get_view_height(cam) == room_height())
+  if (one_to_one)
     surface_copy(application_surface, 0, 0, scene_surf);
   else
     draw_surface_ext(scene_surf, 0, 0, 1, 1, 0, kWhite, 1);
   scene_cached = true;
+}
+
+bool CtrlFabbrica::room_image_one_to_one() const {
+  double ox = 0, oy = 0;
+  const int cam = view_camera(0);
+  return application_surface_is_enabled() && surface_get_target() == -1 && draw_get_pixel_origin(ox, oy) &&
+         ox == 0 && oy == 0 && camera_get_view_x(cam) == 0 && camera_get_view_y(cam) == 0 &&
+         surface_get_width(application_surface) == room_width() &&
+         surface_get_height(application_surface) == room_height() && camera_get_view_width(cam) == room_width() &&
+         camera_get_view_height(cam) == room_height();
+}
+
+// A band of the composed picture, as it is before any panel, kept in `base` (made when
+// missing) so that the band can be restored before its panels are composed again.
+void CtrlFabbrica::keep_band(int& base, double x, double y, double w, double h) {
+  if (!surface_exists(base)) base = surface_create(static_cast<int>(w), static_cast<int>(h));
+  const int col = draw_get_colour();
+  const double alpha = draw_get_alpha();
+  draw_set_colour(kWhite);
+  draw_set_alpha(1);
+  surface_set_target(base);
+  draw_surface_part(scene_surf, x, y, w, h, 0, 0);
+  surface_reset_target();
+  draw_set_colour(col);
+  draw_set_alpha(alpha);
+}
+
+// The year bar and the cards (the top band) and the monthly report, composed into the
+// picture over their bands when what they show changes, each band first restored as it
+// was before them. Nothing else in the frame is drawn over those bands before them: the
+// scene and the column are under them, the life icons, the tabs, the panels and the sea
+// come after and over them. The frame then draws only the life icons (and the report while it is not composed).
+void CtrlFabbrica::compose_interface() {
+  const double blink = blink_now();
+  const double yt = globals().y_target;
+  const std::string top = mv::string(_current_year) + ' ' + mv::string(start_year) + ' ' + mv::string(target_year) +
+                          ' ' + mv::string(violet) + ' ' + mv::string(dkk_gray) + ' ' + mv::string(yt) + ' ' +
+                          mv::string(mv::round(last_year_profit)) + (last_year_profit < 0 ? "-" : "+") + ' ' +
+                          mv::string(mv::round(reputazione)) + ' ' + mv::string(blink);
+  if (top != top_shown) {
+    surface_copy(scene_surf, 0, 0, top_base);
+    surface_set_target(scene_surf);
+    draw_top_panels(0, yt, blink);
+    surface_reset_target();
+    top_shown = top;
+  }
+  const std::vector<std::string> lines = report_lines();
+  const std::string report = report_key(lines);
+  // The report's texts must stay inside their band; a wider one is drawn every frame. A
+  // text line drawn for the first time is drawn glyph by glyph, and from the next frame
+  // on as one picture, a level apart in a few pixels: the report goes into the picture
+  // once it was drawn in the frame before, as the screen shows it from then on.
+  draw_set_font(fnt_heading);
+  bool fits = true;
+  for (const std::string& l : lines)
+    if (kReportX + 1 + string_width(l) * kReportScaleX > kReportRight) fits = false;
+  report_composed = fits && report == report_drawn && report_drawn_step + 1 == static_cast<long long>(Engine::get().steps());
+  if (report_composed ? report != report_shown : !report_shown.empty()) {
+    surface_copy(scene_surf, 0, kReportTop, report_base);
+    if (report_composed) {
+      surface_set_target(scene_surf);
+      draw_report(lines);
+      surface_reset_target();
+    }
+    report_shown = report_composed ? report : "";
+  }
+}
+
+std::string CtrlFabbrica::report_key(const std::vector<std::string>& lines) {
+  std::string key;
+  for (const std::string& l : lines) key += l + '\n';
+  return key;
 }
 
 // Smoke: the better the reputation, the paler and rarer the puffs. The puffs go below
@@ -180,13 +261,48 @@ void CtrlFabbrica::draw_column() {
   draw_set_alpha(1);
 }
 
+// A year closed without profit makes the profit card's figures and the lives blink.
+double CtrlFabbrica::blink_now() const {
+  const bool blinking = audio_is_playing(snd_loss_year);
+  return !blinking || odd(mv::round(time)) ? 1 : 0;
+}
+
 void CtrlFabbrica::draw_interface() {
   const double vx = camera_get_view_x(view_camera(0));
-  const double yt = globals().y_target;
+  const double blink = blink_now();
+  const std::vector<std::string> lines = report_lines();
+  report_drawn = report_key(lines);
+  report_drawn_step = static_cast<long long>(Engine::get().steps());
+  if (scene_cached && interface_composed) {
+    // The column and the top band are in the picture, and the report when composed.
+    if (report_composed) {
+      // The drawing state as drawing them leaves it.
+      draw_set_colour(kWhite);
+      draw_set_font(fnt_heading);
+      draw_set_alpha(1);
+      draw_set_halign(fa_left);
+      gpu_set_blendmode(bm_normal);
+    } else {
+      draw_report(lines);
+    }
+  } else {
+    draw_column();
+    draw_top_panels(vx, globals().y_target, blink);
+    draw_report(lines);
+  }
 
-  if (!(scene_cached && column_composed)) draw_column();
-  draw_set_alpha(1);  // as the column leaves it
+  // One life icon per bad year the company can still bear.
+  for (int c = 0; c < life; ++c) {
+    draw_sprite_ext(spr_life, 0, 65 + 60 * c, 223, 0.27, 0.27, 0, 0, 0.2 * blink);
+    draw_sprite_ext(spr_life, 0, 65 + 60 * c, 220, 0.25, 0.25, 0, kWhite, blink);
+  }
+  draw_set_alpha(1);
+}
 
+// The year bar and the two cards, each with its soft shadow: 36 faint black copies 4 px
+// around it, 2 px lower (composed once into a cached picture), then the panel itself.
+void CtrlFabbrica::draw_top_panels(double vx, double yt, double blink) {
+  draw_set_alpha(1);
   // The year bar, composed again when the year changes.
   if (!surface_exists(bar_surf) || year_ctrl_update != _current_year) {
     if (!surface_exists(bar_surf)) bar_surf = surface_create(1375, 150);
@@ -199,13 +315,7 @@ void CtrlFabbrica::draw_interface() {
     surface_reset_target();
     bar_shadow.invalidate();
   }
-  // Each panel with its soft shadow: 36 faint black copies 4 px around it, 2 px lower
-  // (composed once into a cached picture), then the panel itself.
   if (surface_exists(bar_surf)) draw_surface_soft(bar_shadow, bar_surf, vx + 335, yt + 20);
-
-  // A year closed without profit makes the profit card's figures and the lives blink.
-  const bool blinking = audio_is_playing(snd_loss_year);
-  const double blink = !blinking || odd(mv::round(time)) ? 1 : 0;
 
   // "Last year's profit".
   compose_card(soldi_surf, soldi_shown,
@@ -228,38 +338,40 @@ void CtrlFabbrica::draw_interface() {
                 .label_scale = 0.45,
                 .text_alpha = 1});
   draw_surface_soft(coast_shadow, coast_surf, vx + 35, yt + 50);
+}
 
-  // The monthly report: the current year so far.
+// The monthly report's title and lines: the current year so far.
+std::vector<std::string> CtrlFabbrica::report_lines() {
+  if (mese >= 0 && mese <= 12 && mese == std::floor(mese))
+    nome_mese = kMonthNames[static_cast<size_t>(mese)];
+  auto amount = [](double v) { return mv::string(mv::round(v)); };
+  return {"This year " + nome_mese,
+          "CO2 emitted: " + amount(co2) + "Kg",
+          "Other gas emitted: " + amount(altri_gas) + "Kg",
+          "Sales: " + amount(fatturato) + "C",
+          "Total costs: -" + amount(totale_costi) + "C",
+          "Gross profit: " + amount(fatturato - totale_costi) + "C",
+          "Tax (" + mv::string(percentuale_tasse) + "%): -" + amount(tassa) + "C",
+          "Net income: " + amount(fatturato - totale_costi - tassa) + "C"};
+}
+
+void CtrlFabbrica::draw_report(const std::vector<std::string>& lines) {
   draw_set_colour(0);
   draw_set_alpha(0.65);
   draw_roundrect_ext(40, 660, 500, 1100, 30, 30, false);
   draw_set_colour(kWhite);
   draw_set_font(fnt_heading);
   draw_set_alpha(1);
-  if (mese >= 0 && mese <= 12 && mese == std::floor(mese))
-    nome_mese = kMonthNames[static_cast<size_t>(mese)];
-  const std::string title = "This year " + nome_mese;
+  const std::string& title = lines[0];
   for (int a = 0; a < 360; a += 36)  // bold: copies on a half-pixel circle
-    draw_text_transformed(60 + lengthdir_x(0.5, a), 680 + lengthdir_y(0.5, a), title, 0.55, 0.65, 0);
-  draw_text_transformed(60, 680, title, 0.55, 0.65, 0);
-  auto line = [](double ly, const std::string& s) { draw_text_transformed(60, ly, s, 0.55, 0.65, 0); };
-  auto amount = [](double v) { return mv::string(mv::round(v)); };
-  line(745, "CO2 emitted: " + amount(co2) + "Kg");
-  line(790, "Other gas emitted: " + amount(altri_gas) + "Kg");
-  line(855, "Sales: " + amount(fatturato) + "C");
-  line(900, "Total costs: -" + amount(totale_costi) + "C");
-  line(945, "Gross profit: " + amount(fatturato - totale_costi) + "C");
-  line(990, "Tax (" + mv::string(percentuale_tasse) + "%): -" + amount(tassa) + "C");
-  line(1035, "Net income: " + amount(fatturato - totale_costi - tassa) + "C");
+    draw_text_transformed(kReportX + lengthdir_x(0.5, a), 680 + lengthdir_y(0.5, a), title, kReportScaleX,
+                          kReportScaleY, 0);
+  draw_text_transformed(kReportX, 680, title, kReportScaleX, kReportScaleY, 0);
+  static constexpr std::array<double, 7> kLineY{745, 790, 855, 900, 945, 990, 1035};
+  for (size_t k = 0; k < kLineY.size(); ++k)
+    draw_text_transformed(kReportX, kLineY[k], lines[k + 1], kReportScaleX, kReportScaleY, 0);
   draw_line(60, 735, 480, 735);
   draw_line(60, 845, 480, 845);
-
-  // One life icon per bad year the company can still bear.
-  for (int c = 0; c < life; ++c) {
-    draw_sprite_ext(spr_life, 0, 65 + 60 * c, 223, 0.27, 0.27, 0, 0, 0.2 * blink);
-    draw_sprite_ext(spr_life, 0, 65 + 60 * c, 220, 0.25, 0.25, 0, kWhite, blink);
-  }
-  draw_set_alpha(1);
 }
 
 void CtrlFabbrica::on_room_end() {
@@ -268,8 +380,10 @@ void CtrlFabbrica::on_room_end() {
     *surf = -4;
   }
   for (SoftShadow* s : {&bar_shadow, &soldi_shadow, &coast_shadow}) s->free();
-  surface_free(scene_surf);
-  scene_surf = -4;
+  for (int* surf : {&scene_surf, &top_base, &report_base}) {
+    surface_free(*surf);
+    *surf = -4;
+  }
   scene_shown.clear();
 }
 
