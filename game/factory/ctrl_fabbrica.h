@@ -162,8 +162,8 @@ class CtrlFabbrica : public mv::Instance {
   bool report_composed = false;
   int top_base = -4, report_base = -4;
   std::string top_shown, report_shown;
-  std::string report_drawn;         // the report drawn last, in the picture or not
-  long long report_drawn_step = -2;  // and the step whose frame drew it
+  std::string report_drawn;  // the report drawn last, in the picture or not
+  long long frames_drawn = 0, report_drawn_frame = -2;  // frames so far; the one that drew it
 
   // Drawing (ctrl_fabbrica_draw.cpp): the scene, and the interface or the clock hold
   // (draw); the backdrop (draw begin); the sea and the end fade (draw end); the wave strip

@@ -74,6 +74,7 @@ std::string CtrlFabbrica::scene_state() const {
 // copied opaque over the room's clear (the backdrop covers the room).
 void CtrlFabbrica::on_draw_begin() {
   scene_cached = false;
+  ++frames_drawn;
   if (!gfx::drawing()) {
     draw_sprite(spr_backdrop, 0, 0, -1000);
     return;
@@ -165,7 +166,7 @@ void CtrlFabbrica::compose_interface() {
   bool fits = true;
   for (const std::string& l : lines)
     if (kReportX + 1 + string_width(l) * kReportScaleX > kReportRight) fits = false;
-  report_composed = fits && report == report_drawn && report_drawn_step + 1 == static_cast<long long>(Engine::get().steps());
+  report_composed = fits && report == report_drawn && report_drawn_frame + 1 == frames_drawn;
   if (report_composed ? report != report_shown : !report_shown.empty()) {
     surface_copy(scene_surf, 0, kReportTop, report_base);
     if (report_composed) {
@@ -272,7 +273,7 @@ void CtrlFabbrica::draw_interface() {
   const double blink = blink_now();
   const std::vector<std::string> lines = report_lines();
   report_drawn = report_key(lines);
-  report_drawn_step = static_cast<long long>(Engine::get().steps());
+  report_drawn_frame = frames_drawn;
   if (scene_cached && interface_composed) {
     // The column and the top band are in the picture, and the report when composed.
     if (report_composed) {
