@@ -160,8 +160,9 @@ class CtrlFabbrica : public mv::Instance {
   // it shows changes, from the band as it was before them (`top_base`, `report_base`).
   bool interface_composed = false;
   bool report_composed = false;
-  int top_base = -4, report_base = -4;
-  std::string top_shown, report_shown;
+  int top_base = -4, report_base = -4, panel_base = -4;
+  std::string top_shown, report_shown, panel_shown;
+  int panel_composed_for = mv::noone;  // the sub-tab whose panel this frame's picture holds
   std::string report_drawn;  // the report drawn last, in the picture or not
   long long frames_drawn = 0, report_drawn_frame = -2;  // frames so far; the one that drew it
 

@@ -13,6 +13,7 @@
 #include "engine/runtime.h"
 #include "base/value.h"
 #include "game/factory/ctrl_fabbrica.h"
+#include "game/factory/tasto_dipendente.h"
 #include "game/flow/ctrl.h"
 #include "game/flow/loading.h"
 #include "game/globals.h"
@@ -42,6 +43,8 @@ constexpr int kWhite = 16777215, kLightGrey = 12632256;
 constexpr double kTopBandHeight = 184;
 constexpr double kReportTop = 650, kReportBottom = 1110, kReportRight = 1200;
 constexpr double kReportX = 60, kReportScaleX = 0.55, kReportScaleY = 0.65;
+// The staff panel's, over the column between the top band and the category tabs.
+constexpr double kPanelLeft = 1200, kPanelTop = 200, kPanelBottom = 906;
 
 /// A band of the application surface copied to the same place, untinted by the draw
 /// colour in force.
@@ -74,6 +77,7 @@ std::string CtrlFabbrica::scene_state() const {
 // copied opaque over the room's clear (the backdrop covers the room).
 void CtrlFabbrica::on_draw_begin() {
   scene_cached = false;
+  panel_composed_for = noone;
   ++frames_drawn;
   if (!gfx::drawing()) {
     draw_sprite(spr_backdrop, 0, 0, -1000);
@@ -96,9 +100,11 @@ void CtrlFabbrica::on_draw_begin() {
     if (interface_composed) {
       keep_band(top_base, 0, 0, room_width(), kTopBandHeight);
       keep_band(report_base, 0, kReportTop, kReportRight, kReportBottom - kReportTop);
+      keep_band(panel_base, kPanelLeft, kPanelTop, room_width() - kPanelLeft, kPanelBottom - kPanelTop);
     }
     top_shown.clear();
     report_shown.clear();
+    panel_shown.clear();
     scene_shown = want;
   }
   if (interface_composed) compose_interface();
@@ -137,7 +143,8 @@ void CtrlFabbrica::keep_band(int& base, double x, double y, double w, double h) 
   draw_set_alpha(alpha);
 }
 
-// The year bar and the cards (the top band) and the monthly report, composed into the
+// The year bar and the cards (the top band), the monthly report and the staff panel's
+// shapes (the panel band), composed into the
 // picture over their bands when what they show changes, each band first restored as it
 // was before them. Nothing else in the frame is drawn over those bands before them: the
 // scene and the column are under them, the life icons, the tabs, the panels and the sea
@@ -176,6 +183,32 @@ void CtrlFabbrica::compose_interface() {
     }
     report_shown = report_composed ? report : "";
   }
+
+  // The staff panel's shapes under the active sub-tab's texts, over the column; the
+  // sub-tab then draws only its texts and bars.
+  const TastoDipendente* tab = nullptr;
+  int active = 0;
+  each<TastoDipendente>([&](const TastoDipendente& d) {
+    if (d.select == 1) {
+      tab = &d;
+      ++active;
+    }
+  });
+  if (active != 1) tab = nullptr;
+  std::string panel;
+  if (tab && tab->y + tab->image_yscale + 633 < kPanelBottom - 2 && tab->y - 2 > kPanelTop && tab->x - 2 > kPanelLeft)
+    panel = mv::string(tab->id) + ' ' + mv::string(tab->x) + ' ' + mv::string(tab->y) + ' ' +
+            mv::string(tab->image_xscale) + ' ' + mv::string(tab->image_yscale) + ' ' + mv::string(tab->color);
+  if (panel != panel_shown) {
+    surface_copy(scene_surf, kPanelLeft, kPanelTop, panel_base);
+    if (!panel.empty()) {
+      surface_set_target(scene_surf);
+      draw_sub_tab_panel(*tab);
+      surface_reset_target();
+    }
+    panel_shown = panel;
+  }
+  if (!panel.empty()) panel_composed_for = tab->id;
 }
 
 std::string CtrlFabbrica::report_key(const std::vector<std::string>& lines) {
@@ -381,7 +414,7 @@ void CtrlFabbrica::on_room_end() {
     *surf = -4;
   }
   for (SoftShadow* s : {&bar_shadow, &soldi_shadow, &coast_shadow}) s->free();
-  for (int* surf : {&scene_surf, &top_base, &report_base}) {
+  for (int* surf : {&scene_surf, &top_base, &report_base, &panel_base}) {
     surface_free(*surf);
     *surf = -4;
   }

@@ -146,8 +146,8 @@ TEST_F(FactoryScreen, TheComposedSceneFollowsItsChanges) {
   EXPECT_EQ(screen(), changed) << "the composed scene is stale";
 }
 
-// The column, the year bar, the cards and the report are composed into the scene's
-// picture too, each band again alone when what it shows changes: after each change the
+// The column, the year bar, the cards, the report and the staff panel's shapes are composed
+// into the scene's picture too, each band again alone when what it shows changes: after each change the
 // screen above the sea line is the one a freshly composed picture gives.
 TEST_F(FactoryScreen, TheComposedInterfaceFollowsItsChanges) {
   f->livello_mare = 100;
@@ -161,7 +161,7 @@ TEST_F(FactoryScreen, TheComposedInterfaceFollowsItsChanges) {
     return px;
   };
   auto fresh = [&] {
-    for (int* surf : {&f->scene_surf, &f->top_base, &f->report_base}) {
+    for (int* surf : {&f->scene_surf, &f->top_base, &f->report_base, &f->panel_base}) {
       mv::surface_free(*surf);
       *surf = -4;
     }
@@ -175,6 +175,7 @@ TEST_F(FactoryScreen, TheComposedInterfaceFollowsItsChanges) {
       {"a new year", [&] { f->_current_year = 2061; }},
       {"a loss", [&] { f->last_year_profit = -500; }},
       {"the reputation", [&] { f->reputazione = 42; }},
+      {"the other sub-tab", [&] { press(*staff_widget("Hire employees")); }},
       {"paused", [&] { game::globals().pausa = 1; }},
       {"running again", [&] { game::globals().pausa = 0; }},
   };
