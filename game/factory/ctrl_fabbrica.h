@@ -149,15 +149,16 @@ class CtrlFabbrica : public mv::Instance {
   // What the two cards' pictures show: a card is composed again only when that changes.
   std::string soldi_shown, coast_shown;
   // The backdrop and the scene before the interface (ground, trees, factory, panels, and
-  // while unpaused the interface column), composed into one room-sized picture and drawn in the backdrop's place; composed again
-  // when what it shows changes (`scene_shown`). On OpenGL only: headless the scene is drawn
-  // as it is every frame, so that it is recorded.
+  // while unpaused the interface column), composed into one room-sized picture and copied
+  // or drawn in the backdrop's place; composed again when what it shows changes
+  // (`scene_shown`). On OpenGL only: headless the scene is drawn as it is every frame, so
+  // that it is recorded.
   int scene_surf = -4;
   std::string scene_shown;
   bool scene_cached = false;  // this frame drew the composed scene in draw begin
-  // While unpaused, the picture also holds the interface column, the year bar and the
-  // cards, and the report (unless a line is too wide), each band composed again when what
-  // it shows changes, from the band as it was before them (`top_base`, `report_base`).
+  // While unpaused, the picture also holds the year bar and the cards, the report (unless
+  // a line is too wide) and the staff panel's shapes, each band composed again when what
+  // it shows changes, from the band as it was before them (`*_base`).
   bool interface_composed = false;
   bool report_composed = false;
   int top_base = -4, report_base = -4, panel_base = -4;

@@ -1,7 +1,8 @@
-// The factory controller's drawing: the backdrop (draw begin); the scene, and on unpaused
-// frames the sea's rise and the interface, on paused frames the hold of the month and year
-// clocks (draw); the translucent sea and the end fade back to the board (draw end); the
-// wave strip under the sea line over the room image (draw GUI).
+// The factory controller's drawing: the backdrop, the scene and (unpaused) the interface's
+// panels as one composed picture (draw begin); the scene headless, and on unpaused frames
+// the sea's rise and the interface not in the picture, on paused frames the hold of the
+// month and year clocks (draw); the translucent sea and the end fade back to the board
+// (draw end); the wave strip under the sea line over the room image (draw GUI).
 #include <array>
 #include <initializer_list>
 #include <cmath>
@@ -39,11 +40,11 @@ constexpr int fnt_text = 2, fnt_heading = 3;
 constexpr int shd_wave = 1;
 constexpr int kWhite = 16777215, kLightGrey = 12632256;
 // The bands of the composed picture under the panels: the top band under the year bar and
-// the cards with their shadows, and the report's, left of the interface column.
+// the cards with their shadows, the report's, left of the interface column, and the staff
+// panel's, over the column between the top band and the category tabs.
 constexpr double kTopBandHeight = 184;
 constexpr double kReportTop = 650, kReportBottom = 1110, kReportRight = 1200;
 constexpr double kReportX = 60, kReportScaleX = 0.55, kReportScaleY = 0.65;
-// The staff panel's, over the column between the top band and the category tabs.
 constexpr double kPanelLeft = 1200, kPanelTop = 200, kPanelBottom = 906;
 
 /// A band of the application surface copied to the same place, untinted by the draw
@@ -144,11 +145,11 @@ void CtrlFabbrica::keep_band(int& base, double x, double y, double w, double h) 
 }
 
 // The year bar and the cards (the top band), the monthly report and the staff panel's
-// shapes (the panel band), composed into the
-// picture over their bands when what they show changes, each band first restored as it
-// was before them. Nothing else in the frame is drawn over those bands before them: the
-// scene and the column are under them, the life icons, the tabs, the panels and the sea
-// come after and over them. The frame then draws only the life icons (and the report while it is not composed).
+// shapes (the panel band), composed into the picture over their bands when what they show
+// changes, each band first restored as it was before them. Nothing else in the frame is
+// drawn over those bands before them: the scene and the column are under them; the life
+// icons, the tabs, the sub-tabs' texts, the rows, the sea and the pop-ups come after and
+// over them. The frame then draws the life icons (and the report while not composed).
 void CtrlFabbrica::compose_interface() {
   const double blink = blink_now();
   const double yt = globals().y_target;
