@@ -14,6 +14,7 @@
 #include "engine/runtime.h"
 #include "base/value.h"
 #include "game/factory/ctrl_fabbrica.h"
+#include "game/factory/tasto_categoria.h"
 #include "game/factory/tasto_dipendente.h"
 #include "game/flow/ctrl.h"
 #include "game/flow/loading.h"
@@ -185,31 +186,48 @@ void CtrlFabbrica::compose_interface() {
     report_shown = report_composed ? report : "";
   }
 
-  // The staff panel's shapes under the active sub-tab's texts, over the column; the
-  // sub-tab then draws only its texts and bars.
-  const TastoDipendente* tab = nullptr;
+  // The shapes under the panel on the right, over the column: the staff panel's under the
+  // active sub-tab's texts, or the choice panel under an open choice tab's. Their owner
+  // then draws only the texts and bars.
+  const TastoDipendente* sub_tab = nullptr;
+  const TastoCategoria* choice_tab = nullptr;
   int active = 0;
   each<TastoDipendente>([&](const TastoDipendente& d) {
     if (d.select == 1) {
-      tab = &d;
+      sub_tab = &d;
       ++active;
     }
   });
-  if (active != 1) tab = nullptr;
+  each<TastoCategoria>([&](const TastoCategoria& t) {
+    if (t.select == 1 && (t.index == 1 || t.index == 2)) {
+      choice_tab = &t;
+      ++active;
+    }
+  });
   std::string panel;
-  if (tab && tab->y + tab->image_yscale + 633 < kPanelBottom - 2 && tab->y - 2 > kPanelTop && tab->x - 2 > kPanelLeft)
-    panel = mv::string(tab->id) + ' ' + mv::string(tab->x) + ' ' + mv::string(tab->y) + ' ' +
-            mv::string(tab->image_xscale) + ' ' + mv::string(tab->image_yscale) + ' ' + mv::string(tab->color);
+  int owner = noone;
+  if (active == 1 && sub_tab && sub_tab->y + sub_tab->image_yscale + 633 < kPanelBottom - 2 &&
+      sub_tab->y - 2 > kPanelTop && sub_tab->x - 2 > kPanelLeft) {
+    owner = sub_tab->id;
+    panel = "staff " + mv::string(sub_tab->x) + ' ' + mv::string(sub_tab->y) + ' ' + mv::string(sub_tab->image_xscale) +
+            ' ' + mv::string(sub_tab->image_yscale) + ' ' + mv::string(sub_tab->color);
+  } else if (active == 1 && choice_tab) {
+    owner = choice_tab->id;
+    panel = "choice";
+  }
   if (panel != panel_shown) {
     surface_copy(scene_surf, kPanelLeft, kPanelTop, panel_base);
     if (!panel.empty()) {
       surface_set_target(scene_surf);
-      draw_sub_tab_panel(*tab);
+      if (sub_tab && owner == sub_tab->id)
+        draw_sub_tab_panel(*sub_tab);
+      else
+        draw_choice_panel();
       surface_reset_target();
     }
     panel_shown = panel;
   }
-  if (!panel.empty()) panel_composed_for = tab->id;
+  panel_composed_for = owner;
 }
 
 std::string CtrlFabbrica::report_key(const std::vector<std::string>& lines) {

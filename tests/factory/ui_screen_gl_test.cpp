@@ -146,8 +146,8 @@ TEST_F(FactoryScreen, TheComposedSceneFollowsItsChanges) {
   EXPECT_EQ(screen(), changed) << "the composed scene is stale";
 }
 
-// The column, the year bar, the cards, the report and the staff panel's shapes are composed
-// into the scene's picture too, each band again alone when what it shows changes: after each change the
+// The column, the year bar, the cards, the report and the staff or choice panel's shapes
+// are composed into the scene's picture too, each band again alone when what it shows changes: after each change the
 // screen above the sea line is the one a freshly composed picture gives.
 TEST_F(FactoryScreen, TheComposedInterfaceFollowsItsChanges) {
   f->livello_mare = 100;
@@ -176,6 +176,8 @@ TEST_F(FactoryScreen, TheComposedInterfaceFollowsItsChanges) {
       {"a loss", [&] { f->last_year_profit = -500; }},
       {"the reputation", [&] { f->reputazione = 42; }},
       {"the other sub-tab", [&] { press(*staff_widget("Hire employees")); }},
+      {"a choice tab", [&] { press(tab(1)); }},
+      {"the staff tab", [&] { press(tab(0)); }},
       {"paused", [&] { game::globals().pausa = 1; }},
       {"running again", [&] { game::globals().pausa = 0; }},
   };
