@@ -1,8 +1,8 @@
 // The factory screen of the real data folder (room 5) on off-screen OpenGL, stepped and
 // drawn as the window does: the backdrop, the ground, the factory with its trees and
-// panels (one picture, composed once), the interface column, the year bar and two cards
-// with their soft shadows, the report, the staff panel with five rows,
-// the tabs, the sea and the wave strip through the wave shader. The tutorial and the
+// panels, the interface column, the year bar and two cards with their soft shadows and the
+// report (one picture, composed once and copied), the life icons, the staff panel with five
+// rows, the tabs, the sea and the wave strip through the wave shader. The tutorial and the
 // clocks are held; the median frame is reported.
 #include <string>
 

@@ -13,6 +13,7 @@
 #include "game/flow/loading.h"
 #include "game/globals.h"
 #include "game/rooms.h"
+#include "game/widgets/card.h"
 #include "game/widgets/pop_up.h"
 #include "game/widgets/soft_shadow.h"
 #include "game/widgets/texts.h"
@@ -178,34 +179,7 @@ void CtrlCostruzioni::draw_year_bar() {
 
 void CtrlCostruzioni::draw_card(int& surf, std::string& shown, const std::string& amount,
                                 const char* label) {
-  const std::string want = amount + '\n' + label + '\n' + mv::string(violet);
-  // Headless every frame composes it, so that what is recorded is what the card shows.
-  if (gfx::drawing() && surface_exists(surf) && shown == want) {
-    // The drawing state as composing the card leaves it.
-    draw_set_font(fnt_heading);
-    gpu_set_blendmode(bm_normal);
-    draw_set_halign(fa_left);
-    draw_set_colour(c_white);
-    return;
-  }
-  if (!surface_exists(surf)) surf = surface_create(280, 120);
-  shown = want;
-  surface_set_target(surf);
-  draw_set_colour(c_white);
-  draw_clear_alpha(c_white, 0);
-  draw_roundrect_ext(0, 0, 280, 120, 30, 30, false);
-  draw_set_colour(violet);
-  draw_set_halign(fa_center);
-  draw_set_font(fnt_heading);
-  draw_text_transformed(140, 9, amount, 0.75, 0.75, 0);
-  draw_text_transformed(140, 79, label, 0.5, 0.5, 0);
-  // A transparent line between the amount and its label.
-  gpu_set_blendmode(bm_subtract);
-  draw_rectangle(0, 70, 280, 77, false);
-  gpu_set_blendmode(bm_normal);
-  draw_set_halign(fa_left);
-  draw_set_colour(c_white);
-  surface_reset_target();
+  compose_card(surf, shown, {.amount = amount, .label = label, .amount_colour = violet, .label_colour = violet});
 }
 
 void CtrlCostruzioni::draw_notice(double cx, double text_x, double icon_x, double count) {

@@ -148,13 +148,24 @@ class CtrlFabbrica : public mv::Instance {
   SoftShadow bar_shadow, soldi_shadow, coast_shadow;
   // What the two cards' pictures show: a card is composed again only when that changes.
   std::string soldi_shown, coast_shown;
-  // The backdrop and the scene before the interface (ground, trees, factory, panels),
-  // composed into one room-sized picture and drawn in the backdrop's place; composed again
-  // when what it shows changes (`scene_shown`). On OpenGL only: headless the scene is drawn
-  // as it is every frame, so that it is recorded.
+  // The backdrop and the scene before the interface (ground, trees, factory, panels, and
+  // while unpaused the interface column), composed into one room-sized picture and copied
+  // or drawn in the backdrop's place; composed again when what it shows changes
+  // (`scene_shown`). On OpenGL only: headless the scene is drawn as it is every frame, so
+  // that it is recorded.
   int scene_surf = -4;
   std::string scene_shown;
   bool scene_cached = false;  // this frame drew the composed scene in draw begin
+  // While unpaused, the picture also holds the year bar and the cards, the report (unless
+  // a line is too wide) and the staff panel's shapes, each band composed again when what
+  // it shows changes, from the band as it was before them (`*_base`).
+  bool interface_composed = false;
+  bool report_composed = false;
+  int top_base = -4, report_base = -4, panel_base = -4;
+  std::string top_shown, report_shown, panel_shown;
+  int panel_composed_for = mv::noone;  // the sub-tab whose panel this frame's picture holds
+  std::string report_drawn;  // the report drawn last, in the picture or not
+  long long frames_drawn = 0, report_drawn_frame = -2;  // frames so far; the one that drew it
 
   // Drawing (ctrl_fabbrica_draw.cpp): the scene, and the interface or the clock hold
   // (draw); the backdrop (draw begin); the sea and the end fade (draw end); the wave strip
@@ -168,6 +179,15 @@ class CtrlFabbrica : public mv::Instance {
   /// The interface of an unpaused frame: the column, the year bar, the two cards, the
   /// monthly report and the life icons.
   void draw_interface();
+  void draw_column();
+  void draw_top_panels(double vx, double yt, double blink);
+  std::vector<std::string> report_lines();
+  void draw_report(const std::vector<std::string>& lines);
+  static std::string report_key(const std::vector<std::string>& lines);
+  double blink_now() const;
+  bool room_image_one_to_one() const;
+  void keep_band(int& base, double x, double y, double w, double h);
+  void compose_interface();
   std::string scene_state() const;
   void draw_scene(bool smoke);  // the smoke's draws come between the trees and the factory
   void make_smoke();

@@ -90,6 +90,16 @@ void TastoCategoria::on_left_pressed() {
   }
 }
 
+void draw_choice_panel() {
+  const double yy = 220;
+  draw_set_colour(0);
+  draw_set_alpha(0.2);
+  draw_roundrect_ext(1249, yy - 1, 2001, yy + 683, 22, 22, false);
+  draw_set_alpha(1);
+  draw_set_colour(kWhite);
+  draw_roundrect_ext(1250, yy, 2000, yy + 680, 20, 20, false);
+}
+
 void TastoCategoria::on_draw() {
   if (globals().pausa != 0) return;
   const double xs = image_xscale, ys = image_yscale;
@@ -115,14 +125,14 @@ void TastoCategoria::on_draw() {
     draw_sprite_ext(spr_no_staff, 0, x, y, 0.2, 0.2, 0, kWhite, 1);
   if (!((index == 1 || index == 2) && select == 1)) return;
 
-  // The choice panel.
-  draw_set_colour(0);
-  draw_set_alpha(0.2);
+  // The choice panel; the factory may hold its shapes in its composed picture already.
   yy = 220;
-  draw_roundrect_ext(1249, yy - 1, 2001, yy + 683, 22, 22, false);
-  draw_set_alpha(1);
-  draw_set_colour(kWhite);
-  draw_roundrect_ext(1250, yy, 2000, yy + 680, 20, 20, false);
+  if (f->panel_composed_for == id) {
+    draw_set_colour(kWhite);
+    draw_set_alpha(1);
+  } else {
+    draw_choice_panel();
+  }
   title = index == 1 ? "Energy choices" : "Product choices";
   draw_set_colour(dkk_gray);
   draw_set_font(fnt_text);

@@ -33,4 +33,9 @@ class TastoCategoria : public mv::Instance {
   void on_draw() override;
 };
 
+/// The choice panel's shapes under its texts: the white panel and its shadow. Leaves white
+/// and the alpha at 1.
+void draw_choice_panel();
+
+
 }  // namespace game

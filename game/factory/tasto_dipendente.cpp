@@ -229,32 +229,48 @@ void draw_stars(double x, double y, double talento) {
     draw_sprite_ext(spr_star, 0, x - 430 + 30 * k, y + 15, 0.25, 0.25, 20, kWhite, 1);
 }
 
-}  // namespace
-
-void TastoDipendente::on_draw() {
-  if (globals().pausa != 0) return;
-  const double w = image_xscale, h = image_yscale;
-  // The box and its shadow.
-  draw_set_font(fnt_text);
+// The box and its shadow.
+void draw_box(const TastoDipendente& t) {
+  const double x = t.x, y = t.y, w = t.image_xscale, h = t.image_yscale;
   draw_set_colour(0);
   draw_set_alpha(0.2);
   draw_roundrect_ext(x - 1, y - 1, x + w + 1, y + h + 3, 22, 22, false);
   draw_set_alpha(1);
-  draw_set_colour(color);
+  draw_set_colour(t.color);
   draw_roundrect_ext(x, y, x + w, y + h, 20, 20, false);
+}
 
+}  // namespace
+
+void draw_sub_tab_panel(const TastoDipendente& t) {
+  const double x = t.x, y = t.y, w = t.image_xscale, h = t.image_yscale;
+  draw_box(t);
+  draw_set_colour(0);
+  draw_set_alpha(0.2);
+  draw_roundrect(x - 1, y + h - 10, x + w + 1, y + h + 200, false);
+  draw_roundrect_ext(1249, y + 69, 2001, y + h + 633, 22, 22, false);
+  draw_set_alpha(1);
+  draw_set_colour(kWhite);
+  draw_roundrect(x, y + h - 10, x + w, y + h + 200, false);
+  draw_rectangle(x + 1, y + h - 10, x + w, y + h + 200, false);
+  draw_roundrect_ext(1250, y + 70, 2000, y + h + 630, 20, 20, false);
+}
+
+void TastoDipendente::on_draw() {
+  if (globals().pausa != 0) return;
+  const double w = image_xscale;
+  draw_set_font(fnt_text);
   CtrlFabbrica* f = first<CtrlFabbrica>();
-  // The active sub-tab draws the panel under both sub-tabs, joined to itself.
+  // The active sub-tab draws the panel under both sub-tabs, joined to itself; the factory
+  // may hold those shapes in its composed picture already.
+  if (!(select == 1 && f)) draw_box(*this);
   if (select == 1 && f) {
-    draw_set_colour(0);
-    draw_set_alpha(0.2);
-    draw_roundrect(x - 1, y + h - 10, x + w + 1, y + h + 200, false);
-    draw_roundrect_ext(1249, y + 69, 2001, y + h + 633, 22, 22, false);
-    draw_set_alpha(1);
-    draw_set_colour(kWhite);
-    draw_roundrect(x, y + h - 10, x + w, y + h + 200, false);
-    draw_rectangle(x + 1, y + h - 10, x + w, y + h + 200, false);
-    draw_roundrect_ext(1250, y + 70, 2000, y + h + 630, 20, 20, false);
+    if (f->panel_composed_for == id) {
+      draw_set_colour(kWhite);
+      draw_set_alpha(1);
+    } else {
+      draw_sub_tab_panel(*this);
+    }
     if (text == kEmployeeList) {
       draw_set_colour(0);
       draw_text_transformed(x + 230, y + 100, "Skills              Job satisfaction", 0.75, 0.75, 0);

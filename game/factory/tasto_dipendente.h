@@ -56,6 +56,9 @@ class CtrlFabbrica;
 /// The two sub-tab buttons ("Employee list" active) and the employee rows, made in the
 /// controller's context: it keeps the sub-tabs' ids in `assunti` and `assumi`.
 void make_staff_panel(CtrlFabbrica& f);
+/// The shapes under an active sub-tab's texts: its box with its shadow, and the panel
+/// under both sub-tabs joined to it, with their shadows. Leaves white and the alpha at 1.
+void draw_sub_tab_panel(const TastoDipendente& tab);
 /// Destroys every employee and candidate row; the white sub-tab buttons stay.
 void remove_staff_rows();
 /// One employee row per row of `dipendente` (1 to `n_dipendenti`); `with_vehicle` also

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,52 @@ TEST_F(FactoryScreen, TheComposedSceneFollowsItsChanges) {
   mv::surface_free(f->scene_surf);
   f->scene_surf = -4;
   EXPECT_EQ(screen(), changed) << "the composed scene is stale";
+}
+
+// The column, the year bar, the cards, the report and the staff or choice panel's shapes
+// are composed into the scene's picture too, each band again alone when what it shows changes: after each change the
+// screen above the sea line is the one a freshly composed picture gives.
+TEST_F(FactoryScreen, TheComposedInterfaceFollowsItsChanges) {
+  f->livello_mare = 100;
+  f->anti_green_level = 0;
+  auto screen = [&] {
+    draw();
+    draw();  // a changed report goes into the picture from its second frame
+    std::vector<uint8_t> px(2048 * 1040 * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, 0, 0, 2048, 1040, px.data()));
+    return px;
+  };
+  auto fresh = [&] {
+    for (int* surf : {&f->scene_surf, &f->top_base, &f->report_base, &f->panel_base}) {
+      mv::surface_free(*surf);
+      *surf = -4;
+    }
+    return screen();
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"a month's figures", [&] { f->co2 = 1234; f->mese = 3; }},
+      {"a new year", [&] { f->_current_year = 2061; }},
+      {"a loss", [&] { f->last_year_profit = -500; }},
+      {"the reputation", [&] { f->reputazione = 42; }},
+      {"the other sub-tab", [&] { press(*staff_widget("Hire employees")); }},
+      {"a choice tab", [&] { press(tab(1)); }},
+      {"the staff tab", [&] { press(tab(0)); }},
+      {"paused", [&] { game::globals().pausa = 1; }},
+      {"running again", [&] { game::globals().pausa = 0; }},
+  };
+  std::vector<uint8_t> last = screen();
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.apply();
+    const std::vector<uint8_t> shown = screen();
+    EXPECT_NE(shown, last) << "the change does not show";
+    EXPECT_EQ(shown, fresh()) << "a composed band is stale";
+    last = shown;
+  }
 }
 
 // The year bar and the reputation card: composed on their surfaces, cut through by their
