@@ -24,8 +24,7 @@ driver=/usr/lib/$(gcc -print-multiarch)/dri/swrast_dri.so
 if [ -f "$driver" ]; then export LD_PRELOAD=$driver; fi
 
 if [ -z "${MV_SKIP_SAN_TESTS:-}" ]; then
-  # As in the plain build, a test fails only when it fails twice.
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 fi
 if [ -z "${MV_SKIP_SOAK:-}" ]; then
   python3 tools/soak.py --program "$build/marivelle" --data "$build/data" --out "$build/soak" \

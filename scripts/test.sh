@@ -8,10 +8,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build"
 # Drawing tests run on Mesa's software renderer through SDL's off-screen driver.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
-# One drawing test on the software renderer fails now and then (a picture that differs
-# from one run to the next, not yet found); a test counts as failed only when it fails
-# twice, and the first failure stays in the log.
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --repeat until-pass:2
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # ctest runs each test in a process of its own, which hides state that one test leaves
 # behind for the next: every test program also runs once as a whole.
 pids=() names=()
@@ -22,8 +19,7 @@ for t in "$build"/test_*; do
 done
 failed=0
 for i in "${!pids[@]}"; do
-  # State left between tests fails every time; a program that fails once runs again.
-  if ! wait "${pids[$i]}" && ! "${names[$i]}" --gtest_brief=1 >"${names[$i]}.whole.log" 2>&1; then
+  if ! wait "${pids[$i]}"; then
     echo "${names[$i]} fails when its tests run in one process:" >&2
     grep -A3 "FAILED\|Failure" "${names[$i]}.whole.log" | head -40 >&2
     failed=1

@@ -287,6 +287,7 @@ class GlBackend final : public Backend {
     if (!t || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > t->w || y + h > t->h) return false;
     flush();
     do_pending_clear(*t);
+    finish_drawing_on(*t);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(*t));
     glReadPixels(x, t->window ? t->h - y - h : y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -666,6 +667,7 @@ class GlBackend final : public Backend {
   // Copies texels from one texture into a render target, row for row (both keep their
   // rows top first), outside any scissor.
   void blit(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
+    finish_drawing_on(src);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(src));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
     glDisable(GL_SCISSOR_TEST);
@@ -677,6 +679,17 @@ class GlBackend final : public Backend {
     glBlitFramebuffer(sx, sy0, sx + w, sy1, dx, dy0, dx + w, dy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     dirty_target_ = true;
+  }
+
+  // Waits until every pass drawn so far is rasterised, before texels of a render target are
+  // read back or copied (Mesa's software renderer copies on the processor). The driver
+  // waits on its own only for passes it knows draw on the texture: when the pass being
+  // built also samples it (a surface drawn, then drawn onto the canvas), Mesa 22's
+  // llvmpipe counts it as only read and hands back tiles that an earlier pass, still on
+  // its threads, has cleared and not yet drawn. Pictures are written by the processor
+  // alone and need no wait.
+  static void finish_drawing_on(const Tex& t) {
+    if (t.target) glFinish();
   }
 
   // The texture the current view draws into.

@@ -206,6 +206,44 @@ TEST_F(Surfaces, CopyAndBufferUpload) {
   surface_free(b);
 }
 
+// A surface drawn in one pass and sampled by the next (drawn onto the canvas) is whole when
+// it is read back or copied right after, while the renderer's threads may still be on it.
+// A torn read shows in only some frames: the test draws many.
+TEST_F(Surfaces, ASurfaceTheNextPassSamplesIsWholeWhenReadOrCopied) {
+  const int n = 128;
+  int a = surface_create(n, n), copy = surface_create(n, n);
+  for (bool copied : {false, true}) {
+    SCOPED_TRACE(copied ? "copied" : "read back");
+    int torn = 0;
+    for (int round = 0; round < 60; ++round) {
+      frame([&] {
+        surface_set_target(a);
+        draw_clear_alpha(c_black, 0);
+        // Blended layers over all of it: a pass that keeps the renderer busy a while.
+        draw_set_alpha(0.5);
+        for (int i = 0; i < 10; ++i) {
+          draw_set_colour(i % 2 ? c_green : c_blue);
+          draw_rectangle(0, 0, n, n, false);
+        }
+        draw_set_alpha(1);
+        draw_set_colour(c_red);
+        draw_rectangle(0, 0, n, n, false);
+        surface_reset_target();
+        draw_surface(a, 0, 0);
+      });
+      if (copied) surface_copy(copy, 0, 0, a);
+      std::vector<uint8_t> px(static_cast<size_t>(n) * n * 4);
+      ASSERT_TRUE(gfx::backend().texture_read(gfx::surface_rec(copied ? copy : a)->tex, 0, 0, n, n, px.data()));
+      bool whole = true;
+      for (size_t i = 0; i < px.size(); i += 4) whole = whole && px[i] == 255 && px[i + 3] == 255;
+      torn += !whole;
+    }
+    EXPECT_EQ(torn, 0);
+  }
+  surface_free(a);
+  surface_free(copy);
+}
+
 // ---- Sprites ----
 
 class Sprites : public mvtest::GlTest {};
