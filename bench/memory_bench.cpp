@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "game/globals.h"
 #include "game/rooms.h"
 #include "gfx/gl/gl_backend.h"
+#include "gfx/frame.h"
 #include "gfx/internal.h"
 #include "platform/input.h"
 #include "room_bench.h"
@@ -41,11 +43,24 @@ void report(benchmark::State& state, const std::string& n) {
   state.counters["text_atlas_mb_" + n] = mv::gfx::text_cache_stats().pages * 4.0;  // one byte a texel
 }
 
+// With MV_MEMORY_SHOTS=DIR, the canvas of a few frames of every room is written there as
+// numbered PNG files: memory work must leave each of them byte for byte as it was.
+void shot() {
+  static int n = 0;
+  if (const char* dir = std::getenv("MV_MEMORY_SHOTS")) {
+    std::string err;
+    mv::gfx::save_canvas_png(std::string(dir) + "/" + std::to_string(1000 + n++) + ".png", err);
+  }
+}
+
 // The mouse near the bottom of the screen (over the plots' columns, so that the view follows
 // the plot under it down to its height), at canvas x `x`, for `frames` frames.
 void mouse_at(mvbench::RoomBench& b, double x, int frames) {
   mv::input().set_mouse_canvas(x, 1100);
-  for (int i = 0; i < frames; ++i) b.frame();
+  for (int i = 0; i < frames; ++i) {
+    b.frame();
+    if (i % 15 == 7) shot();
+  }
 }
 
 void play_coast(mvbench::RoomBench& b) {
@@ -76,7 +91,10 @@ void BM_MemoryAfterEachRoom(benchmark::State& state) {
         b.engine().goto_room(r);
         b.engine().step();
       }
-      for (int i = 0; i < 150; ++i) b.frame();  // two and a half seconds in the room
+      for (int i = 0; i < 150; ++i) {  // two and a half seconds in the room
+        b.frame();
+        if (i == 1 || i == 40 || i == 100 || i == 149) shot();
+      }
       report(state, std::to_string(r));
       peak = std::max(peak, status_mb("VmHWM"));
       if (r == game::rm_coast) {
