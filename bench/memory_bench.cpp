@@ -1,6 +1,6 @@
 // The game's memory after each room of the data folder has been entered once, in order,
-// on off-screen OpenGL (whose textures, on Mesa's software renderer, are the process's
-// memory): resident megabytes and the peak while in the room, and what sprites' textures,
+// on off-screen OpenGL or in a real window (whose textures, on Mesa's software renderer,
+// are the process's memory): resident megabytes and the peak while in the room, and what sprites' textures,
 // the game's surfaces (the application surface included) and the text atlas hold of it.
 // The coast is then also played as a mayor looks along it: its tutorial over, the view
 // at the plots' height scrolled to one end and back at full speed, then at half speed
@@ -78,8 +78,8 @@ void play_coast(mvbench::RoomBench& b) {
   mouse_at(b, 1024, 60);
 }
 
-void BM_MemoryAfterEachRoom(benchmark::State& state) {
-  mvbench::RoomBench b(state, 0);
+void memory_after_each_room(benchmark::State& state, bool windowed) {
+  mvbench::RoomBench b(state, 0, windowed);
   if (!b.ok()) return;
   const int rooms = static_cast<int>(b.engine().rooms().size());
   double peak = 0;
@@ -106,6 +106,11 @@ void BM_MemoryAfterEachRoom(benchmark::State& state) {
   }
   state.counters["peak_rss_mb"] = peak;
 }
+void BM_MemoryAfterEachRoom(benchmark::State& state) { memory_after_each_room(state, false); }
 BENCHMARK(BM_MemoryAfterEachRoom)->Iterations(1)->Unit(benchmark::kSecond);
+// The same in a real window of the canvas's size, presenting by swapping buffers, when a
+// display exists: the canvas is then the window's own framebuffer.
+void BM_MemoryAfterEachRoomWindowed(benchmark::State& state) { memory_after_each_room(state, true); }
+BENCHMARK(BM_MemoryAfterEachRoomWindowed)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
