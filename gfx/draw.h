@@ -186,6 +186,9 @@ int surface_get_target();
 /// Where the room's (0, 0) falls in the pixels of what is drawn into now (the target set, or
 /// the view's port); false when drawing does not map room pixels one to one onto it.
 bool draw_get_pixel_origin(double& x, double& y);
+/// Whether anything drawn inside the rectangle (x0, y0)-(x1, y1) can show in what is drawn
+/// into now: the target set (its own pixels), or the view's world rectangle.
+bool draw_area_visible(double x0, double y0, double x1, double y1);
 double surface_get_width(int surf);
 double surface_get_height(int surf);
 void surface_copy(int dest, double x, double y, int src);

@@ -29,8 +29,9 @@ constexpr int kPackLimit = 1024;   // larger frames get a texture of their own
 constexpr double kPi = 3.14159265358979323846;
 
 // Past this many bytes of sprite textures, pages and large frames not drawn for a while
-// are let go (and decoded again if they are drawn again).
-constexpr size_t kTextureBudget = size_t{96} << 20;
+// are let go (and decoded again if they are drawn again). The board draws from 41 MB of
+// them; a room that draws more keeps what it draws, and lets the rest go.
+constexpr size_t kTextureBudget = size_t{48} << 20;
 constexpr long kIdleFrames = 120;  // two seconds
 
 // Where a frame's pixels live before and after they are uploaded.
@@ -206,6 +207,7 @@ bool on_page(const Cache& c, int index, int spr, int f) {
 }
 
 void let_go(size_t room_for);
+void follow_room();
 
 // Whether a sheet's item is still that frame, held there.
 bool on_sheet(const Cache& c, int index, int spr, int f) {
@@ -289,6 +291,7 @@ void upload_whole_page(int page) {
 // Uploads a frame, and its sprite's other frames that wait, into a sheet where their places
 // are free: one that the room in play draws from first, then any other, else a new one.
 void upload_into_sheet(int spr, int frame) {
+  follow_room();
   Cache& c = cache();
   SpriteTex& t = c.sprites[spr];
   std::vector<int> frames{frame};
@@ -400,10 +403,23 @@ void sprite_textures_load() {
 
 namespace {
 
+// Notes a change of the room in play. A room's start draws into its surfaces before its
+// first frame begins, so uploads check it too: what the room before drew is then let go
+// first, before the new room's textures are added to it.
+void follow_room() {
+  Cache& c = cache();
+  const RoomDef* scene_room = gfx_scene().room;
+  const int room = scene_room ? scene_room->index : -1;
+  if (room == c.room) return;
+  c.room = room;
+  c.room_start = ++c.frame;  // what was drawn before, in this frame too, was the last room's
+}
+
 // Lets go of pages and large frames that the room in play has not drawn, or that nothing
 // has drawn for a while, oldest first, until `room_for` more bytes fit in the budget.
 void let_go(size_t room_for) {
   Cache& c = cache();
+  follow_room();
   if (c.bytes + room_for <= kTextureBudget || !drawing()) return;
   auto idle = [&](long used) { return used < c.room_start || used < c.frame - kIdleFrames; };
   struct Held { long used; int page, spr, frame; };
@@ -445,14 +461,7 @@ void let_go(size_t room_for) {
 }  // namespace
 
 void sprite_textures_trim() {
-  Cache& c = cache();
-  ++c.frame;
-  const RoomDef* scene_room = gfx_scene().room;
-  const int room = scene_room ? scene_room->index : -1;
-  if (room != c.room) {
-    c.room = room;
-    c.room_start = c.frame;
-  }
+  ++cache().frame;
   let_go(0);
 }
 

@@ -148,6 +148,19 @@ bool draw_get_pixel_origin(double& x, double& y) {
   y = v.vy - v.wy;
   return true;
 }
+bool draw_area_visible(double x0, double y0, double x1, double y1) {
+  const State& s = st();
+  double wx = s.base.wx, wy = s.base.wy, ww = s.base.ww, wh = s.base.wh;
+  if (!s.targets.empty())
+    if (const SurfaceRec* r = surface_rec(s.targets.back())) {
+      wx = wy = 0;
+      ww = r->w;
+      wh = r->h;
+    }
+  // A quad covers the pixels whose centres it holds: one that only touches the area's
+  // edge covers none of them.
+  return x0 < wx + ww && x1 > wx && y0 < wy + wh && y1 > wy;
+}
 double surface_get_width(int id) {
   ensure_app_surface();
   const SurfaceRec* r = surface_rec(id);

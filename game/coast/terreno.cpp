@@ -38,6 +38,7 @@ namespace {
 
 constexpr int fnt_text = 2;
 constexpr double kPlotWidth = 344;
+constexpr int kUnseenFrames = 60;  // a second
 
 /// One of the entries at random, as `choose` draws.
 template <class T, size_t N>
@@ -290,9 +291,13 @@ void Terreno::draw_building_sprite() {
   if (build != -4) {
     const int w = static_cast<int>(sprite_get_width(build));
     const int h = static_cast<int>(sprite_get_height(build));
+    // The picture is composed and drawn only where it can show: out of the view it would
+    // only cost its surface and its sprite's texture.
+    const double left = cx - w * scale / 2, top = y - h * scale;
+    const bool seen = draw_area_visible(left, top, left + w * scale, y);
     if (stato == kLibero) {  // removal from the top down
       progetto_davanti_albero = 0;
-      compose(w, h, 0);
+      if (seen) compose(w, h, 0);
       if (build_time < h) build_time += 30;
       if (!num_lt(build_time, h)) {
         build_time = h;
@@ -301,16 +306,23 @@ void Terreno::draw_building_sprite() {
     }
     if (standing(stato)) {  // reveal from the bottom up
       progetto_davanti_albero = 0;
-      compose(w, h, 0);
+      if (seen) compose(w, h, 0);
       if (build_time > 0) build_time -= 10;
     }
-    if (stato == kProgetto) compose(w, h, 1);
+    if (stato == kProgetto && seen) compose(w, h, 1);
     if (num_eq(progetto_davanti_albero, 1))
       draw_sprite_ext(kTreeSprite, 0, cx - sprite_get_width(kTreeSprite) * 0.5 / 2,
                       y - sprite_get_height(kTreeSprite) * 0.5, 0.5, 0.5, 0, c_white, 1);
-    if (surface_exists(build_surf) && (stato != kLibero || build_time < sprite_get_height(build)))
-      draw_surface_ext(build_surf, cx - w * scale / 2, y - h * scale, scale, scale, 0, c_white,
-                       image_alpha);
+    if (seen && surface_exists(build_surf) &&
+        (stato != kLibero || build_time < sprite_get_height(build)))
+      draw_surface_ext(build_surf, left, top, scale, scale, 0, c_white, image_alpha);
+    unseen_ = seen ? 0 : unseen_ + 1;
+  }
+  // The composition is a function of what it shows (see compose), so a picture out of sight
+  // for a second, or of nothing any more, is let go and made again, the same, when it shows.
+  if (surface_exists(build_surf) && (build == -4 || unseen_ >= kUnseenFrames)) {
+    surface_free(build_surf);
+    build_surf = -4;
   }
   if (build_time <= 0) build_time = 0;
   // The load grows with the part of the sprite shown: whole once at most 99 px are hidden.

@@ -90,6 +90,7 @@ class Terreno : public mv::Instance {
   // What the composition surface last received: the sprite, the cut and its extent. The
   // same composition again would change only the soft edges, so it is skipped.
   std::array<double, 5> composed_{-1, -1, -1, -1, -1};
+  int unseen_ = 0;  // frames the building's picture has been drawn out of the view
   void draw_building_sprite();
   void draw_labels();
 };

@@ -127,6 +127,7 @@ TEST_F(CoastGlTest, BuildingStandsOnItsPlotAndIsRemovedFromTheTopDown) {
   step(4);
   EXPECT_EQ(p.build, -4);
   EXPECT_FALSE(near_rgb(wall_at(400), wall, 30));
+  EXPECT_FALSE(mv::surface_exists(p.build_surf));  // a picture of nothing is not kept
 }
 
 TEST_F(CoastGlTest, RevealedBuildingKeepsTheSoftEdgesOfOneComposition) {
@@ -163,6 +164,56 @@ TEST_F(CoastGlTest, RevealedBuildingKeepsTheSoftEdgesOfOneComposition) {
   }
   EXPECT_GT(soft, 0);  // the sprite has soft edges to compare
   EXPECT_LE(worst, 1);
+}
+
+// A building out of the view is neither composed nor drawn, and its picture is let go
+// after a second; its reveal goes on all the same, and when it comes into view its picture
+// is the one of a building that stayed in view throughout.
+TEST_F(CoastGlTest, ABuildingBackInViewShowsWhatItWouldHaveShown) {
+  enter_running();
+  step();
+  level_coast(sea() - 300);
+  auto ps = plots();
+  Terreno& seen = *ps[2];  // its building at x 730 to 990: in the view at x 0 and at x 600
+  Terreno& away = *ps[6];  // 2106 to 2366: only in the second
+  for (Terreno* p : {&seen, &away}) {
+    p->stato = "costruita";
+    p->build = mv::asset_get_index("building29");  // 520 x 420
+    p->scale = 0.5;
+    p->peso_costruzione = 150;
+    p->build_time = 420;
+  }
+  auto picture = [](const Terreno& p) {
+    std::vector<uint8_t> px(520 * 420 * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(mv::gfx::surface_rec(p.build_surf)->tex, 0, 0,
+                                                520, 420, px.data()));
+    return px;
+  };
+  step(2);
+  ASSERT_TRUE(mv::surface_exists(seen.build_surf));
+  EXPECT_FALSE(mv::surface_exists(away.build_surf));
+  // Halfway through, both are in view for a frame, then the far one goes again.
+  step(20);
+  EXPECT_EQ(away.build_time, seen.build_time);
+  const int cam = mv::view_camera(0);
+  mv::camera_set_view_pos(cam, 600, mv::camera_get_view_y(cam));
+  step();
+  ASSERT_TRUE(mv::surface_exists(away.build_surf));
+  EXPECT_EQ(picture(away), picture(seen));  // both composed at the same point of the reveal
+  mv::camera_set_view_pos(cam, 0, mv::camera_get_view_y(cam));
+  step(59);
+  EXPECT_TRUE(mv::surface_exists(away.build_surf));
+  step();
+  EXPECT_FALSE(mv::surface_exists(away.build_surf));  // a second out of sight
+  ASSERT_TRUE(step_until([&] { return seen.build_time <= 0; }, 60));
+  EXPECT_EQ(away.build_time, 0);
+  EXPECT_EQ(away.peso_prov, seen.peso_prov);
+  const std::vector<uint8_t> revealed = picture(seen);
+  mv::camera_set_view_pos(cam, 600, mv::camera_get_view_y(cam));
+  step();
+  ASSERT_TRUE(mv::surface_exists(away.build_surf));
+  EXPECT_EQ(picture(away), revealed);
 }
 
 TEST_F(CoastGlTest, CardsShowWhiteWithATransparentRuleAndTheFundFlashesRed) {

@@ -365,6 +365,46 @@ TEST_F(Sprites, FramesARoomDrawsShareTexturesWherePlacesAreFree) {
   EXPECT_TRUE(near(canvas(30, 10), {255, 0, 0, 255}));
 }
 
+// A room's start draws into its surfaces before its first frame begins: those uploads let
+// go of what the room before drew first, so the textures stay within their budget (48 MB,
+// three frames of 2048 x 2048, each a texture of its own) rather than the new room's
+// coming on top of the last room's.
+TEST_F(Sprites, ANewRoomsFirstUploadsLetTheLastRoomsTexturesGo) {
+  auto dir = temp_dir();
+  Image img;
+  img.width = img.height = 2048;
+  img.rgba.assign(size_t{2048} * 2048 * 4, 255);
+  std::string err;
+  ASSERT_TRUE(image_save_png((dir / "big.png").string(), img, err)) << err;
+  std::ofstream(dir / "game.json") << R"({"sprites": [
+    {"index": 0, "name": "spr_a", "width": 2048, "height": 2048,
+     "frames": ["big.png", "big.png", "big.png"]},
+    {"index": 1, "name": "spr_b", "width": 2048, "height": 2048, "frames": ["big.png"]}],
+    "rooms": []})";
+  load_data_folder(dir.string());
+  static std::array<RoomDef, 2> room{mvtest::make_room(0, "a"), mvtest::make_room(1, "b")};
+  static int in_play = 0;
+  gfx_set_scene([] {
+    static std::array<View, 8> views;
+    static const std::array<Camera, 8> cameras{};
+    return GfxScene{&room[in_play], 2048, 1152, false, views.data(), cameras.data(), 8};
+  });
+  const size_t frame_bytes = size_t{2048} * 2048 * 4;
+  frame([] {
+    for (int f = 0; f < 3; ++f) draw_sprite_ext(0, f, 0, 0, 0.01, 0.01, 0, c_white, 1);
+  });
+  EXPECT_EQ(gfx::sprite_texture_bytes(), 3 * frame_bytes);
+  in_play = 1;
+  const int surf = surface_create(16, 16);  // the new room's start, before its first frame
+  surface_set_target(surf);
+  draw_sprite_ext(1, 0, 0, 0, 0.01, 0.01, 0, c_white, 1);
+  surface_reset_target();
+  EXPECT_EQ(gfx::sprite_texture_bytes(), 3 * frame_bytes);
+  EXPECT_TRUE(near(surface(surf, 5, 5), {255, 255, 255, 255}));
+  surface_free(surf);
+  gfx_set_scene(nullptr);
+}
+
 // ---- Shaders ----
 
 class Shaders : public mvtest::GlTest {
