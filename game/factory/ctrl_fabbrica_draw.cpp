@@ -1,5 +1,6 @@
 // The factory controller's drawing: the backdrop, the scene and (unpaused) the interface's
-// panels as one composed picture (draw begin); the scene headless, and on unpaused frames
+// panels as one composed picture (draw begin), drawn again as without it where the smoke
+// puffs are (draw begin and draw); the scene headless, and on unpaused frames
 // the sea's rise and the interface not in the picture, on paused frames the hold of the
 // month and year clocks (draw); the translucent sea and the end fade back to the board
 // (draw end); the wave strip under the sea line over the room image (draw GUI).

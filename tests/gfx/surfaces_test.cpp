@@ -717,5 +717,38 @@ TEST_F(Sprites, LargeOpaquePicturesLandTexelForTexelAndStillTakeTintAndAlpha) {
   sprite_delete(spr);
 }
 
+// A clip rectangle, rounded out to whole pixels, holds drawn shapes and the copies that
+// stand in for large opaque pictures alike, until it is reset.
+TEST_F(Sprites, TheClipRectangleHoldsShapesAndCopies) {
+  auto dir = temp_dir();
+  Image img;
+  img.width = 1100;
+  img.height = 500;
+  img.rgba.assign(1100 * 500 * 4, 255);
+  for (int k = 0; k < 1100 * 500; ++k) img.rgba[k * 4 + 1] = img.rgba[k * 4 + 2] = 0;  // red
+  std::string err;
+  ASSERT_TRUE(image_save_png((dir / "big.png").string(), img, err)) << err;
+  int spr = sprite_add((dir / "big.png").string(), 1, false, true, 0, 0);
+  ASSERT_GE(spr, 0);
+  frame([&] {
+    draw_clear(c_black);
+    draw_set_clip(300.5, 100, 400, 200);  // pixels 300 to 700, rows 100 to 299
+    draw_sprite(spr, 0, 100, 50);
+    draw_set_clip(1500, 700, 100, 100);
+    draw_rectangle(0, 0, 2048, 1152, false);
+    draw_reset_clip();
+    draw_rectangle(0, 1100, 10, 1110, false);
+  });
+  struct Case {
+    int x, y;
+    Px want;
+  } cases[] = {{300, 150, kRed},           {700, 150, kRed},           {500, 100, kRed},
+               {500, 299, kRed},           {299, 150, {0, 0, 0, 255}}, {701, 150, {0, 0, 0, 255}},
+               {500, 99, {0, 0, 0, 255}},  {500, 300, {0, 0, 0, 255}}, {1550, 750, {255, 255, 255, 255}},
+               {1499, 750, {0, 0, 0, 255}}, {1600, 750, {0, 0, 0, 255}}, {5, 1105, {255, 255, 255, 255}}};
+  for (const Case& c : cases) EXPECT_TRUE(near(canvas(c.x, c.y), c.want)) << c.x << ", " << c.y;
+  sprite_delete(spr);
+}
+
 }  // namespace
 
