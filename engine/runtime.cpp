@@ -803,6 +803,7 @@ void Engine::draw_passes() {
     if (!views_enabled && v > 0) break;
     gfx_begin_view(v);
     pass(h_draw_begin, [](Instance& i) { i.on_draw_begin(); });
+    gfx_draw_effects_below();
     draw_room_contents();
     pass(h_draw_end, [](Instance& i) { i.on_draw_end(); });
     gfx_end_view(v);

@@ -31,6 +31,9 @@ struct View {
   int target = 0;             // render texture; 0 is the canvas
   int vx = 0, vy = 0, vw = 0, vh = 0;  // viewport in target pixels (top-left origin)
   double wx = 0, wy = 0, ww = 1, wh = 1;  // world rectangle shown in it
+  // A scissor in target pixels (top-left origin) that drawing also stays inside; cw < 0
+  // for none. It leaves the mapping of the world onto the port as it is.
+  int cx = 0, cy = 0, cw = -1, ch = -1;
   bool operator==(const View&) const = default;
 };
 

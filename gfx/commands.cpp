@@ -42,6 +42,7 @@ void CommandList::put_double(double d) {
 void CommandList::put_view(const View& v) {
   for (int i : {v.target, v.vx, v.vy, v.vw, v.vh}) put(word(i));
   for (double d : {v.wx, v.wy, v.ww, v.wh}) put_double(d);
+  for (int i : {v.cx, v.cy, v.cw, v.ch}) put(word(i));
 }
 
 void CommandList::start() {
@@ -73,7 +74,7 @@ void CommandList::start() {
 void CommandList::view(const View& v) {
   view_ = v;
   put(kView);
-  put(13);
+  put(17);
   put_view(v);
 }
 
@@ -191,6 +192,10 @@ void CommandList::replay(Backend& b, size_t from, bool state_only) const {
         std::memcpy(&v.wy, a + 7, 8);
         std::memcpy(&v.ww, a + 9, 8);
         std::memcpy(&v.wh, a + 11, 8);
+        v.cx = as_int(a[13]);
+        v.cy = as_int(a[14]);
+        v.cw = as_int(a[15]);
+        v.ch = as_int(a[16]);
         b.set_view(v);
         break;
       }

@@ -65,7 +65,7 @@ class CommandList {
     if (keeping) words_.push_back(w);
   }
   void put_double(double d);
-  void put_view(const View& v);  // 13 words
+  void put_view(const View& v);  // 17 words
 
   std::vector<uint32_t> words_;
   bool unflushed_ = false;  // triangles kept since the last flush

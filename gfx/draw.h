@@ -48,6 +48,11 @@ int gpu_get_blendmode();
 void gpu_set_colorwriteenable(bool r, bool g, bool b, bool a);
 void gpu_set_texrepeat(bool repeat);
 void draw_texture_flush();
+/// Drawing into the room image (no surface target) stays inside this rectangle, in the
+/// room's coordinates of the view being drawn, rounded out to whole pixels, until
+/// draw_reset_clip or the next view. Surfaces set as the target are not clipped.
+void draw_set_clip(double x, double y, double w, double h);
+void draw_reset_clip();
 /// Everything this frame has drawn on the current target so far is a still layer that
 /// something moving is drawn over: while the next frames draw the same layer, the renderer
 /// may copy its picture instead of drawing it again. The picture is the same either way.
@@ -225,6 +230,10 @@ void texture_set_stage(int sampler, int texture);
 // ---- Particle effects ----
 void effect_create_above(int kind, double x, double y, int size, int col);
 void effect_create_below(int kind, double x, double y, int size, int col);
+/// The box of the effects below the instances that are alive (in room coordinates, what
+/// their puffs may cover); false when there are none.
+bool effect_below_box(double& x0, double& y0, double& x1, double& y1);
+/// Removes every effect; the effects made next are the ones made after a start.
 void effect_clear();
 
 // ---- What was drawn (the null renderer records it for tests and traces) ----

@@ -2,6 +2,7 @@
 // effect that move, grow and fade, updated once per step and drawn below or above the
 // instances of every view. They have their own random generator, so that effects never
 // change the game's random numbers (a run plays the same with or without drawing).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -23,9 +24,11 @@ struct Particle {
   bool disc;  // a soft disc (smoke, explosion) or a small star-like dot (spark, star)
 };
 
+constexpr uint64_t kSeed = 0x9E3779B97F4A7C15ull;
+
 struct Effects {
   std::vector<Particle> above, below;
-  uint64_t rng = 0x9E3779B97F4A7C15ull;
+  uint64_t rng = kSeed;
   int disc_tex = 0;
 };
 Effects& fx() {
@@ -160,9 +163,21 @@ void effect_create_below(int kind, double x, double y, int size, int col) {
   record_shape("effect_create_below", x, y);
   if (drawing()) spawn(kind, x, y, size, col, fx().below);
 }
+bool effect_below_box(double& x0, double& y0, double& x1, double& y1) {
+  const std::vector<Particle>& list = fx().below;
+  if (list.empty()) return false;
+  x0 = y0 = INFINITY;
+  x1 = y1 = -INFINITY;
+  for (const Particle& p : list) {
+    x0 = std::min(x0, p.x - p.size), y0 = std::min(y0, p.y - p.size);
+    x1 = std::max(x1, p.x + p.size), y1 = std::max(y1, p.y + p.size);
+  }
+  return true;
+}
 void effect_clear() {
   fx().above.clear();
   fx().below.clear();
+  fx().rng = kSeed;  // the same effects again after a clear, as after a start
 }
 
 }  // namespace mv

@@ -25,6 +25,9 @@ GfxScene gfx_scene();
 
 void gfx_begin_frame();
 void gfx_begin_view(int view);
+/// The effects below the instances: over what draw begin drew, under the Draw pass.
+void gfx_draw_effects_below();
+/// The effects above the instances, then the view's end.
 void gfx_end_view(int view);
 void gfx_begin_gui();
 void gfx_end_frame();

@@ -135,6 +135,24 @@ bool surface_reset_target() {
   apply_target();
   return true;
 }
+void draw_set_clip(double x, double y, double w, double h) {
+  gfx::View& v = st().base;
+  const double sx = v.vw / v.ww, sy = v.vh / v.wh;
+  const double px0 = v.vx + (x - v.wx) * sx, px1 = v.vx + (x + w - v.wx) * sx;
+  const double py0 = v.vy + (y - v.wy) * sy, py1 = v.vy + (y + h - v.wy) * sy;
+  auto pixel = [](double p) { return static_cast<int>(std::clamp(p, -1e6, 1e6)); };
+  v.cx = pixel(std::floor(std::min(px0, px1)));
+  v.cy = pixel(std::floor(std::min(py0, py1)));
+  v.cw = std::max(0, pixel(std::ceil(std::max(px0, px1))) - v.cx);
+  v.ch = std::max(0, pixel(std::ceil(std::max(py0, py1))) - v.cy);
+  if (drawing()) apply_target();
+}
+void draw_reset_clip() {
+  gfx::View& v = st().base;
+  v.cx = v.cy = 0;
+  v.cw = v.ch = -1;
+  if (drawing()) apply_target();
+}
 int surface_get_target() { return st().targets.empty() ? -1 : st().targets.back(); }
 bool draw_get_pixel_origin(double& x, double& y) {
   const State& s = st();
@@ -344,8 +362,9 @@ void gfx_begin_view(int view) {
       backend().set_colour_mask(s.mask_r, s.mask_g, s.mask_b, s.mask_a);
     }
   }
-  effects_draw(false);
 }
+
+void gfx_draw_effects_below() { effects_draw(false); }
 
 void gfx_end_view(int) {
   effects_draw(true);

@@ -4,6 +4,7 @@
 // (alarm 0), the choice buttons, the staff answers and the drawing read and write it
 // directly. The simulation's handlers are in ctrl_fabbrica.cpp and accounts.cpp, the
 // drawing's in ctrl_fabbrica_draw.cpp.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,11 @@ class CtrlFabbrica : public mv::Instance {
   int scene_surf = -4;
   std::string scene_shown;
   bool scene_cached = false;  // this frame drew the composed scene in draw begin
+  bool compose_scene = true;  // false: every layer is drawn every frame (tests compare)
+  // The box of the smoke puffs alive this frame (x, y, w, h), where the frame is drawn
+  // again over them as without the picture, when `smoke_redrawn`.
+  std::array<double, 4> smoke_box{};
+  bool smoke_redrawn = false;
   // While unpaused, the picture also holds the year bar and the cards, the report (unless
   // a line is too wide) and the staff panel's shapes, each band composed again when what
   // it shows changes, from the band as it was before them (`*_base`).
@@ -188,6 +194,8 @@ class CtrlFabbrica : public mv::Instance {
   bool room_image_one_to_one() const;
   void keep_band(int& base, double x, double y, double w, double h);
   void compose_interface();
+  void redraw_under_smoke();
+  void draw_panel_shapes(int owner);
   std::string scene_state() const;
   void draw_scene(bool smoke);  // the smoke's draws come between the trees and the factory
   void make_smoke();

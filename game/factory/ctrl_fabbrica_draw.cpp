@@ -1,5 +1,6 @@
 // The factory controller's drawing: the backdrop, the scene and (unpaused) the interface's
-// panels as one composed picture (draw begin); the scene headless, and on unpaused frames
+// panels as one composed picture (draw begin), drawn again as without it where the smoke
+// puffs are (draw begin and draw); the scene headless, and on unpaused frames
 // the sea's rise and the interface not in the picture, on paused frames the hold of the
 // month and year clocks (draw); the translucent sea and the end fade back to the board
 // (draw end); the wave strip under the sea line over the room image (draw GUI).
@@ -81,7 +82,8 @@ void CtrlFabbrica::on_draw_begin() {
   scene_cached = false;
   panel_composed_for = noone;
   ++frames_drawn;
-  if (!gfx::drawing()) {
+  smoke_redrawn = false;
+  if (!gfx::drawing() || !compose_scene) {
     draw_sprite(spr_backdrop, 0, 0, -1000);
     return;
   }
@@ -118,6 +120,52 @@ void CtrlFabbrica::on_draw_begin() {
   else
     draw_surface_ext(scene_surf, 0, 0, 1, 1, 0, kWhite, 1);
   scene_cached = true;
+  // The smoke puffs go over the backdrop and under the scene, so the picture cannot hold
+  // them: where they are, the frame is drawn again as it would be without the picture,
+  // the backdrop here, the puffs between draw begin and draw, the rest in draw
+  // (redraw_under_smoke). Their box, rounded out to whole pixels, holds all they cover.
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (effect_below_box(x0, y0, x1, y1)) {
+    constexpr double kMargin = 2;
+    smoke_box = {x0 - kMargin, y0 - kMargin, x1 - x0 + 2 * kMargin, y1 - y0 + 2 * kMargin};
+    smoke_redrawn = true;
+    draw_set_clip(smoke_box[0], smoke_box[1], smoke_box[2], smoke_box[3]);
+    draw_sprite(spr_backdrop, 0, 0, -1000);
+    draw_reset_clip();
+  }
+}
+
+// Inside the smoke's box, what the frame without the picture draws over the puffs before
+// the other instances: the scene, and the parts of the interface the picture holds.
+void CtrlFabbrica::redraw_under_smoke() {
+  const auto [bx, by, bw, bh] = smoke_box;
+  auto meets = [&](double x, double y, double w, double h) {
+    return bx < x + w && x < bx + bw && by < y + h && y < by + bh;
+  };
+  draw_set_clip(bx, by, bw, bh);
+  draw_scene(false);
+  if (interface_composed) {
+    draw_column();
+    if (meets(0, 0, room_width(), kTopBandHeight)) draw_top_panels(0, globals().y_target, blink_now());
+    if (report_composed && meets(0, kReportTop, kReportRight, kReportBottom - kReportTop))
+      draw_report(report_lines());
+    if (panel_composed_for != noone && meets(kPanelLeft, kPanelTop, room_width() - kPanelLeft, kPanelBottom - kPanelTop))
+      draw_panel_shapes(panel_composed_for);
+  }
+  draw_reset_clip();
+}
+
+// The shapes under the panel on the right: the staff panel's of the sub-tab `owner`, or
+// the choice panel's.
+void CtrlFabbrica::draw_panel_shapes(int owner) {
+  bool staff = false;
+  each<TastoDipendente>([&](const TastoDipendente& d) {
+    if (d.id == owner) {
+      draw_sub_tab_panel(d);
+      staff = true;
+    }
+  });
+  if (!staff) draw_choice_panel();
 }
 
 bool CtrlFabbrica::room_image_one_to_one() const {
@@ -219,10 +267,7 @@ void CtrlFabbrica::compose_interface() {
     surface_copy(scene_surf, kPanelLeft, kPanelTop, panel_base);
     if (!panel.empty()) {
       surface_set_target(scene_surf);
-      if (sub_tab && owner == sub_tab->id)
-        draw_sub_tab_panel(*sub_tab);
-      else
-        draw_choice_panel();
+      draw_panel_shapes(owner);
       surface_reset_target();
     }
     panel_shown = panel;
@@ -236,17 +281,16 @@ std::string CtrlFabbrica::report_key(const std::vector<std::string>& lines) {
   return key;
 }
 
-// Smoke: the better the reputation, the paler and rarer the puffs. The puffs go below
-// every instance, so under the backdrop, which hides them: with the composed scene (on
-// OpenGL) they are left out, sparing the frame their pixels; the draws of the rule stay.
+// Smoke: the better the reputation, the paler and rarer the puffs. One rising puff from
+// each chimney, below every instance: over the backdrop, behind the factory.
 void CtrlFabbrica::make_smoke() {
   if (num_lt(n_dipendenti, 1)) return;
   smoke_color = merge_color(0, merge_color(kLightGrey, kWhite, 0.2), reputazione / 100);
   const double n = std::trunc(reputazione / 10);
   rand = irandom_range(0, n);
-  if (rand == 2 && !scene_cached) effect_create_below(ef_smokeup, 935, 250, 1, smoke_color);
+  if (rand == 2) effect_create_below(ef_smokeup, 935, 250, 1, smoke_color);
   rand = irandom_range(0, n);
-  if (rand == 2 && !scene_cached) effect_create_below(ef_smokeup, 700, 275, 1, smoke_color);
+  if (rand == 2) effect_create_below(ef_smokeup, 700, 275, 1, smoke_color);
 }
 
 void CtrlFabbrica::draw_scene(bool smoke) {
@@ -288,10 +332,12 @@ void CtrlFabbrica::draw_scene(bool smoke) {
 
 void CtrlFabbrica::on_draw() {
   draw_set_halign(fa_left);
-  if (scene_cached)
+  if (scene_cached) {
     make_smoke();
-  else
+    if (smoke_redrawn) redraw_under_smoke();
+  } else {
     draw_scene(true);
+  }
 
   const Globals& g = globals();
   if (g.pausa == 0) {

@@ -720,6 +720,18 @@ class GlBackend final : public Backend {
     glActiveTexture(GL_TEXTURE0);
   }
 
+  // Where drawing may land on a target, in its pixels (rows top first): the view's port,
+  // within its scissor if it has one, within the target.
+  void drawn_rect(const Tex& t, int& x0, int& y0, int& x1, int& y1) const {
+    x0 = view_.vx, y0 = view_.vy, x1 = view_.vx + view_.vw, y1 = view_.vy + view_.vh;
+    if (view_.cw >= 0 && view_.ch >= 0) {
+      x0 = std::max(x0, view_.cx), y0 = std::max(y0, view_.cy);
+      x1 = std::min(x1, view_.cx + view_.cw), y1 = std::min(y1, view_.cy + view_.ch);
+    }
+    x0 = std::clamp(x0, 0, t.w), y0 = std::clamp(y0, 0, t.h);
+    x1 = std::clamp(x1, x0, t.w), y1 = std::clamp(y1, y0, t.h);
+  }
+
   void apply_target() {
     if (!dirty_target_) return;
     Tex* t = target_tex();
@@ -728,9 +740,9 @@ class GlBackend final : public Backend {
     // Ports count rows from the top; the window's rows count from the bottom.
     glViewport(view_.vx, t->window ? t->h - view_.vy - view_.vh : view_.vy, view_.vw, view_.vh);
     glEnable(GL_SCISSOR_TEST);
-    // Drawing stays inside the view's port.
-    int x0 = std::clamp(view_.vx, 0, t->w), y0 = std::clamp(view_.vy, 0, t->h);
-    int x1 = std::clamp(view_.vx + view_.vw, 0, t->w), y1 = std::clamp(view_.vy + view_.vh, 0, t->h);
+    // Drawing stays inside the view's port (and its scissor).
+    int x0, y0, x1, y1;
+    drawn_rect(*t, x0, y0, x1, y1);
     if (t->window) {
       const int top = t->h - y1;
       y1 = t->h - y0;
@@ -839,8 +851,8 @@ class GlBackend final : public Backend {
     int dx1 = static_cast<int>(std::lround(x1)) + ox, dy1 = static_cast<int>(std::lround(y1)) + oy;
     int sx0 = static_cast<int>(std::lround(corner->u * src->w));
     int sy0 = static_cast<int>(std::lround(corner->v * src->h));
-    const int px0 = std::clamp(view_.vx, 0, dst->w), py0 = std::clamp(view_.vy, 0, dst->h);
-    const int px1 = std::clamp(view_.vx + view_.vw, 0, dst->w), py1 = std::clamp(view_.vy + view_.vh, 0, dst->h);
+    int px0, py0, px1, py1;
+    drawn_rect(*dst, px0, py0, px1, py1);
     if (dx0 < px0) sx0 += px0 - dx0, dx0 = px0;
     if (dy0 < py0) sy0 += py0 - dy0, dy0 = py0;
     dx1 = std::min(dx1, px1);

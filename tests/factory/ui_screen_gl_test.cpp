@@ -153,6 +153,9 @@ TEST_F(FactoryScreen, TheComposedInterfaceFollowsItsChanges) {
   f->livello_mare = 100;
   f->anti_green_level = 0;
   auto screen = [&] {
+    // The same chimney smoke on every screen compared.
+    mv::effect_clear();
+    mv::random_set_seed(1);
     draw();
     draw();  // a changed report goes into the picture from its second frame
     std::vector<uint8_t> px(2048 * 1040 * 4);
@@ -190,6 +193,65 @@ TEST_F(FactoryScreen, TheComposedInterfaceFollowsItsChanges) {
     EXPECT_EQ(shown, fresh()) << "a composed band is stale";
     last = shown;
   }
+}
+
+// The chimneys' puffs rise over the backdrop and behind the factory, and where they are
+// the frame drawn from the composed picture is the one drawn without it. At reputation 0
+// there are none; at 30 they are dark, at 100 pale (rarer too).
+TEST_F(FactoryScreen, TheSmokeShowsOverTheBackdropAsWithoutThePicture) {
+  f->livello_mare = 100;
+  f->anti_green_level = 0;
+  staff(3, 0);
+  // The frames of a fresh run of the smoke rule, composed or not: the screen above the sea
+  // line after `frames` frames.
+  auto run = [&](bool compose, int frames) {
+    f->compose_scene = compose;
+    mv::effect_clear();
+    mv::random_set_seed(7);
+    for (int k = 0; k < frames; ++k) draw();
+    std::vector<uint8_t> px(2048 * 1040 * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, 0, 0, 2048, 1040, px.data()));
+    return px;
+  };
+  // Pixels that differ between two screens in the sky above the chimneys, and how much
+  // darker the first is there, summed over the three channels.
+  auto smoke = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::pair<int, long> out{0, 0};
+    for (int y = 0; y < 260; ++y)
+      for (int x = 600; x < 1050; ++x) {
+        const size_t i = (static_cast<size_t>(y) * 2048 + x) * 4;
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += b[i + c] - a[i + c];
+        if (d != 0) ++out.first;
+        out.second += d;
+      }
+    return out;
+  };
+  struct Case {
+    double reputation;
+    bool puffs;
+  } cases[] = {{0, false}, {30, true}, {100, true}};
+  long dark_at_30 = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reputation);
+    f->reputazione = c.reputation;
+    const std::vector<uint8_t> cached = run(true, 60);
+    if (c.reputation == 30) shot();
+    const std::vector<uint8_t> clear_here = run(true, 1);
+    const auto [changed, darker] = smoke(cached, clear_here);
+    if (c.puffs) {
+      EXPECT_GT(changed, 2000) << "no smoke over the backdrop";
+    } else {
+      EXPECT_EQ(changed, 0);
+    }
+    if (c.reputation == 30) dark_at_30 = darker;
+    if (c.reputation == 100) {
+      EXPECT_LT(darker, dark_at_30 / 2) << "pale smoke is as dark";
+    }
+    EXPECT_EQ(cached, run(false, 60)) << "the composed frame differs from the frame without the picture";
+  }
+  f->compose_scene = true;
 }
 
 // The year bar and the reputation card: composed on their surfaces, cut through by their

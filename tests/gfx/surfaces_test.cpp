@@ -1,5 +1,6 @@
 // Surfaces, views, the application surface, shaders and sprites on real OpenGL, through
 // the engine's own draw passes.
+#include <functional>
 #include <fstream>
 
 #include "base/assets.h"
@@ -246,7 +247,26 @@ TEST_F(Surfaces, ASurfaceTheNextPassSamplesIsWholeWhenReadOrCopied) {
 
 // ---- Sprites ----
 
-class Sprites : public mvtest::GlTest {};
+class Sprites : public mvtest::GlTest {
+ protected:
+  /// A sprite of a w x h picture saved as a PNG, each texel set by `texel(x, y, rgba)`
+  /// (it starts opaque white); -1 when it cannot be made.
+  int picture_sprite(int w, int h, const std::function<void(int, int, uint8_t*)>& texel) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(static_cast<size_t>(w) * h * 4, 255);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) texel(x, y, &img.rgba[(static_cast<size_t>(y) * w + x) * 4]);
+    const std::string file = (temp_dir() / "picture.png").string();
+    std::string err;
+    if (!image_save_png(file, img, err)) {
+      ADD_FAILURE() << err;
+      return -1;
+    }
+    return sprite_add(file, 1, false, true, 0, 0);
+  }
+};
 
 TEST_F(Sprites, AddDrawSaveAndBadFiles) {
   auto dir = temp_dir();
@@ -708,21 +728,11 @@ TEST_F(Sprites, ClearsWaitForWhatComesAfterThem) {
 // pixels, the view's port) must show as it does when drawn. Frames this large have a
 // texture of their own.
 TEST_F(Sprites, LargeOpaquePicturesLandTexelForTexelAndStillTakeTintAndAlpha) {
-  auto dir = temp_dir();
-  Image img;
-  img.width = 1100;
-  img.height = 500;
-  img.rgba.assign(1100 * 500 * 4, 255);
-  for (int y = 0; y < 500; ++y)
-    for (int x = 0; x < 1100; ++x) {
-      uint8_t* p = &img.rgba[(y * 1100 + x) * 4];
-      p[0] = x < 550 ? 255 : 0;  // left half red, right half blue, the bottom row green
-      p[1] = y == 499 ? 255 : 0;
-      p[2] = x < 550 || y == 499 ? 0 : 255;
-    }
-  std::string err;
-  ASSERT_TRUE(image_save_png((dir / "big.png").string(), img, err)) << err;
-  int spr = sprite_add((dir / "big.png").string(), 1, false, true, 0, 0);
+  const int spr = picture_sprite(1100, 500, [](int x, int y, uint8_t* p) {
+    p[0] = x < 550 ? 255 : 0;  // left half red, right half blue, the bottom row green
+    p[1] = y == 499 ? 255 : 0;
+    p[2] = x < 550 || y == 499 ? 0 : 255;
+  });
   ASSERT_GE(spr, 0);
   // Each picture alone in its batch, as a backdrop is: a dot between them ends the batch.
   auto dot = [] { draw_rectangle(2040, 1140, 2041, 1141, false); };
@@ -754,6 +764,31 @@ TEST_F(Sprites, LargeOpaquePicturesLandTexelForTexelAndStillTakeTintAndAlpha) {
   EXPECT_TRUE(near(canvas(100, 100), {0, 0, 0, 255}));
   EXPECT_TRUE(near(canvas(1000, 100), {128, 0, 0, 255}));
   EXPECT_TRUE(near(canvas(550, 700), {128, 0, 128, 255}));  // the seam, half red, half blue
+  sprite_delete(spr);
+}
+
+// A clip rectangle, rounded out to whole pixels, holds drawn shapes and the copies that
+// stand in for large opaque pictures alike, until it is reset.
+TEST_F(Sprites, TheClipRectangleHoldsShapesAndCopies) {
+  const int spr = picture_sprite(1100, 500, [](int, int, uint8_t* p) { p[1] = p[2] = 0; });  // red
+  ASSERT_GE(spr, 0);
+  frame([&] {
+    draw_clear(c_black);
+    draw_set_clip(300.5, 100, 400, 200);  // pixels 300 to 700, rows 100 to 299
+    draw_sprite(spr, 0, 100, 50);
+    draw_set_clip(1500, 700, 100, 100);
+    draw_rectangle(0, 0, 2048, 1152, false);
+    draw_reset_clip();
+    draw_rectangle(0, 1100, 10, 1110, false);
+  });
+  struct Case {
+    int x, y;
+    Px want;
+  } cases[] = {{300, 150, kRed},           {700, 150, kRed},           {500, 100, kRed},
+               {500, 299, kRed},           {299, 150, {0, 0, 0, 255}}, {701, 150, {0, 0, 0, 255}},
+               {500, 99, {0, 0, 0, 255}},  {500, 300, {0, 0, 0, 255}}, {1550, 750, {255, 255, 255, 255}},
+               {1499, 750, {0, 0, 0, 255}}, {1600, 750, {0, 0, 0, 255}}, {5, 1105, {255, 255, 255, 255}}};
+  for (const Case& c : cases) EXPECT_TRUE(near(canvas(c.x, c.y), c.want)) << c.x << ", " << c.y;
   sprite_delete(spr);
 }
 
