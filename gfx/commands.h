@@ -57,6 +57,7 @@ class CommandList {
   // The lasting state as the calls left it.
   const View& current_view() const { return view_; }
   int current_shader() const { return shader_; }
+  int current_blend() const { return blend_; }
   int current_mask() const { return mask_; }
   const std::vector<int>& current_samplers() const { return stages_; }
 

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 
+#include "gfx/draw.h"
 #include "gfx/frame_reuse.h"
 
 namespace mv::gfx {
@@ -69,6 +70,14 @@ void LayerCache::settle() {
   if (!pending_) return;
   const Vertex* v = pending_;
   pending_ = nullptr;
+  if (pending_unseen_) {
+    // Every vertex at zero alpha, under a blend mode where that leaves the target as it
+    // is, through a built-in program: the triangles change no pixel of the picture (the
+    // OpenGL backend does not even draw them), so they need no restoring.
+    bool seen = false;
+    for (size_t i = 0; i < pending_n_ && !seen; ++i) seen = (v[i].rgba >> 24) != 0;
+    if (!seen) return;
+  }
   float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
   for (size_t i = 0; i < pending_n_; ++i) {
     x0 = std::min(x0, v[i].x), x1 = std::max(x1, v[i].x);
@@ -249,6 +258,8 @@ Vertex* LayerCache::triangles(int tex, size_t n) {
     pending_ = v;  // its box is taken at the next call, once the caller has written it
     pending_n_ = n;
     pending_view_ = cur_.current_view();
+    const int blend = cur_.current_blend();
+    pending_unseen_ = !cur_.current_shader() && (blend == bm_normal || blend == bm_add || blend == bm_subtract);
   }
   return v;
 }

@@ -79,6 +79,7 @@ class LayerCache final : public StandIn {
   Vertex* pending_ = nullptr;
   size_t pending_n_ = 0;
   View pending_view_;
+  bool pending_unseen_ = false;  // they show nothing if every vertex has zero alpha
   Counts counts_;
 };
 

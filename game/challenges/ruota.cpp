@@ -202,9 +202,6 @@ void Ruota::on_draw_end() {
   // 3. Dimming of the whole board.
   draw_set_alpha(0.85 * a);
   draw_rectangle_color(0, 0, room_width(), room_height(), 0, 1118481, 2236962, 0, false);
-  // While it spins, the dimmed board under the wheel mostly stays as it is: the renderer
-  // may copy its picture rather than draw the board and the dimming again.
-  if (num_eq(a, 1)) draw_mark_still_layer();
 
   // 4. Backing panel of the number label.
   draw_set_alpha(a);
@@ -216,6 +213,10 @@ void Ruota::on_draw_end() {
   const int rim_edge = merge_color(viola, merge_color(viola, 0, 0.5), 0.35);
   draw_circle_colour(x, y + s, 175 * s, 0, rim_edge, false);
   draw_circle_colour(x, y, 173 * s, 12632256, 16777215, false);
+  // While it spins, the dimmed board, the label's panel, the rim and the face stay as they
+  // are once the wheel has grown (the wedges, the numbers, the label and the icon move):
+  // the renderer may copy their picture rather than draw them again.
+  if (num_eq(a, 1)) draw_mark_still_layer();
 
   // 7. Text state.
   draw_set_font(kWheelFont);

@@ -271,6 +271,13 @@ void Ctrl::on_draw() {
                         1, 1, 0);
   draw_set_halign(fa_left);
   draw_set_valign(fa_top);
+
+  // The backdrop and the panels above stay the same from frame to frame but for a change
+  // of the year, a player or a level: the renderer may copy their picture rather than draw
+  // them again, and draw only the cards, the buttons and what comes over them. While the
+  // wheel spins it marks its own still layer, the dimmed board, further on.
+  const Instance* wheel = Engine::get().first(ruota);
+  if (!(wheel && num_eq(wheel->image_alpha, 1))) draw_mark_still_layer();
 }
 
 void Ctrl::on_draw_end() {

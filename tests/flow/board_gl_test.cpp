@@ -49,6 +49,18 @@ class BoardGlTest : public FlowTest {
     FlowTest::TearDown();
   }
   Px canvas(int x, int y) { return mvtest::texture_pixel(0, x, y); }
+  /// The whole canvas, as the last frame left it.
+  static std::vector<uint8_t> screen() {
+    std::vector<uint8_t> px(size_t{2048} * 1152 * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, 0, 0, 2048, 1152, px.data()));
+    return px;
+  }
+  static size_t bytes_apart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) differ += a[i] != b[i];
+    return differ;
+  }
   /// Enters the board room and ends its fade-in at once (software GL is slow).
   Ctrl& board_shown() {
     engine().start(game::rm_game);
@@ -247,12 +259,6 @@ TEST_F(BoardGlTest, BoardUnderTheSpinningWheelLooksAsDrawnAfreshAndShowsItsChang
     w->f = 9;
     step();
   };
-  auto screen = [] {
-    std::vector<uint8_t> px(size_t{2048} * 1152 * 4);
-    mv::gfx::backend().flush();
-    EXPECT_TRUE(mv::gfx::backend().texture_read(0, 0, 0, 2048, 1152, px.data()));
-    return px;
-  };
   for (int i = 0; i < 16; ++i) spin_step();  // grown to full size, the board's picture kept
   struct Change {
     const char* what;
@@ -287,11 +293,52 @@ TEST_F(BoardGlTest, BoardUnderTheSpinningWheelLooksAsDrawnAfreshAndShowsItsChang
     cache->set_enabled(true);
     const auto fresh = screen();
     EXPECT_EQ(copied, std::string(ch.what) == "nothing") << ch.what;
-    size_t differ = 0;
-    for (size_t i = 0; i < shown.size(); ++i) differ += shown[i] != fresh[i];
-    EXPECT_EQ(differ, 0u) << ch.what;
+    EXPECT_EQ(bytes_apart(shown, fresh), 0u) << ch.what;
     const long again = cache->counts().reused;
     for (int i = 0; i < 4; ++i) spin_step();  // the changed board kept again
+    EXPECT_GT(cache->counts().reused, again) << ch.what;
+  }
+}
+
+// At rest the board's backdrop and panels are kept as a picture, the cards, the buttons
+// and the wheel drawn over it (the wheel at rest at zero alpha). After a change over the
+// picture (a button moved, a card's rank) or in it (the year, the current player, a
+// level), the screen is the one the board drawn whole gives, to the byte.
+TEST_F(BoardGlTest, StillBoardLooksAsDrawnAfreshAndShowsItsChanges) {
+  Ctrl& c = board_shown();
+  mv::each<game::Tasto>([](game::Tasto& t) { t.image_alpha = 1; });  // past their fade-in
+  mv::gfx::LayerCache* cache = mv::gfx::layer_cache();
+  ASSERT_NE(cache, nullptr);
+  for (int i = 0; i < 4; ++i) step();
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+    bool copied;  // the frame after it copies the picture
+  };
+  const Change changes[] = {
+      {"nothing", [] {}, true},
+      {"the spin button moved", [] {
+         mv::each<game::Tasto>([](game::Tasto& t) {
+           if (t.text == "SPIN") t.x -= 300;
+         });
+       }, true},
+      {"a card's rank", [&] { c.pos_classifica_giocatore[2] = 1; }, true},
+      {"the year", [&] { c._current_year = 2031; }, false},
+      {"the current player", [&] { c.current_player = 2; }, false},
+      {"the current player's level", [&] { c.livello_mare_giocatore[2] = 30; }, false},
+  };
+  for (const Change& ch : changes) {
+    ch.change();
+    const long reused = cache->counts().reused;
+    step();
+    EXPECT_EQ(cache->counts().reused > reused, ch.copied) << ch.what;
+    const auto shown = screen();
+    cache->set_enabled(false);
+    step();
+    cache->set_enabled(true);
+    EXPECT_EQ(bytes_apart(shown, screen()), 0u) << ch.what;
+    const long again = cache->counts().reused;
+    for (int i = 0; i < 4; ++i) step();  // the changed board kept again
     EXPECT_GT(cache->counts().reused, again) << ch.what;
   }
 }

@@ -115,6 +115,49 @@ TEST(LayerCache, StillLayerIsCopiedFromItsPictureOnceTwoFramesDrewIt) {
   EXPECT_TRUE(has(u.frame(still(0xff00ff00)), part)) << part;
 }
 
+// Triangles drawn over the picture at zero alpha, under a blend mode that then leaves
+// the target as it is and through a built-in program, change no pixel (the OpenGL
+// backend does not draw them): the next copy restores only the moving rectangle. Under
+// max blending, through a game shader or with any vertex seen, they are restored.
+TEST(LayerCache, TrianglesThatShowNothingNeedNoRestoring) {
+  struct Case {
+    const char* what;
+    int blend, shader;
+    uint32_t first_vertex;  // the others at zero alpha
+    bool restored;
+  };
+  const Case cases[] = {
+      {"normal", bm_normal, 0, 0x00ffffff, false},
+      {"additive", bm_add, 0, 0x00ffffff, false},
+      {"subtractive", bm_subtract, 0, 0x00000000, false},
+      {"max", bm_max, 0, 0x00ffffff, true},
+      {"a game shader", bm_normal, 3, 0x00ffffff, true},
+      {"one vertex seen", bm_normal, 0, 0x01ffffff, true},
+  };
+  for (const Case& c : cases) {
+    Cached u;
+    for (int i = 0; i < 4; ++i) u.frame(still(0xff0000ff));
+    ASSERT_EQ(u.c.counts().reused, 1) << c.what;
+    const int m = u.moving;  // this frame's moving rectangle: x m to m + 10, y 20 to 30
+    u.frame(still(0xff0000ff), [&](Backend& b) {
+      b.set_view(view_of(kSurface, 64, 64));
+      b.set_blend(c.blend);
+      b.set_shader(c.shader);
+      Vertex* v = b.triangles(0, 3);
+      v[0] = {40, 40, -1, -1, c.first_vertex};
+      v[1] = {50, 40, -1, -1, 0x00ffffff};
+      v[2] = {50, 50, -1, -1, 0x00ffffff};
+      b.set_shader(0);
+      b.set_blend(bm_normal);
+    });
+    const std::string moving_only = "copy 5 " + std::to_string(m - 1) + " 19 9 " + std::to_string(m - 1) + " 19 12 12";
+    const std::string with_them = "copy 5 " + std::to_string(m - 1) + " 19 9 " + std::to_string(m - 1) + " 19 " +
+                                  std::to_string(51 - (m - 1)) + " 32";
+    const auto next = u.frame(still(0xff0000ff));
+    EXPECT_TRUE(has(next, c.restored ? with_them : moving_only)) << c.what;
+  }
+}
+
 TEST(LayerCache, ReusedLayerHandsOnTheStateItLeaves) {
   Cached u;
   auto layer = [](Backend& b) {
