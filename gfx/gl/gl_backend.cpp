@@ -76,6 +76,29 @@ out vec4 out_Colour;
 void main() { out_Colour = vec4(v_vColour.rgb * v_vColour.a, v_vColour.a); }
 )"};
 
+// Shows the canvas scaled in the window: a rectangle given in clip space, sampled at level
+// zero with its coordinates interpolated without perspective. Its positions, their order and
+// this sampling are those of the driver's own scaled blit (its positions are pixel / size
+// * 2 - 1, in a fan from the top left), so the window shows the same bytes as through
+// glBlitFramebuffer; unlike the blit's, this program's compiled code is kept in the shader
+// cache, which spares a launch after the first 80 to 100 ms of compiling on Mesa's
+// software renderer.
+const char* kPresentVertex = R"(#version 330 core
+in vec2 in_Position;
+in vec2 in_TextureCoord;
+noperspective out vec2 v_vTexcoord;
+void main() {
+  gl_Position = vec4(in_Position, 0.0, 1.0);
+  v_vTexcoord = in_TextureCoord;
+}
+)";
+const char* kPresentFragment = R"(#version 330 core
+noperspective in vec2 v_vTexcoord;
+uniform sampler2D gm_BaseTexture;
+out vec4 out_Colour;
+void main() { out_Colour = textureLod(gm_BaseTexture, v_vTexcoord, 0.0); }
+)";
+
 struct Tex {
   GLuint name = 0;
   GLuint fbo = 0;
@@ -479,19 +502,7 @@ class GlBackend final : public Backend {
       glBindSampler(0, nearest ? nearest_ : 0);
       nearest_bound_ = nearest;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    // Batches are appended to one buffer, and only a full one is replaced by fresh storage:
-    // fresh storage for every batch is a new allocation per batch in a software driver, on
-    // the thread that feeds the renderer.
-    size_t bytes = verts_.size() * sizeof(Vertex);
-    if (vbo_used_ + bytes > vbo_size_) {
-      vbo_size_ = std::max({bytes, vbo_size_, kMinVertexBuffer});
-      glBufferData(GL_ARRAY_BUFFER, vbo_size_, nullptr, GL_STREAM_DRAW);
-      vbo_used_ = 0;
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, vbo_used_, bytes, verts_.data());
-    const size_t base = vbo_used_ / sizeof(Vertex);
-    vbo_used_ += bytes;
+    const size_t base = upload(verts_.data(), verts_.size());
     // Mesa's software renderer bins a draw on this thread and rasterises it on its own
     // threads only once the commands are flushed: large batches go in slices, each flushed,
     // so that rasterising one overlaps binning the next.
@@ -641,11 +652,14 @@ class GlBackend final : public Backend {
       glClearColor(0, 0, 0, 1);
       glClear(GL_COLOR_BUFFER_BIT);
     }
-    // At one to one every pixel lands on a texel's centre: nearest gives the same picture
-    // as linear filtering, for less work.
-    GLenum filter = dw == c->w && dh == c->h ? GL_NEAREST : GL_LINEAR;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, c->fbo);
-    glBlitFramebuffer(0, 0, c->w, c->h, dx, dy + dh, dx + dw, dy, GL_COLOR_BUFFER_BIT, filter);
+    // At one to one every pixel lands on a texel's centre: a plain copy (nearest) gives the
+    // same picture as linear filtering, for less work. Scaled, the canvas is drawn.
+    const bool one_to_one = dw == c->w && dh == c->h;
+    if (one_to_one || !draw_scaled(*c, w, h, dx, dy, dw, dh)) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, c->fbo);
+      glBlitFramebuffer(0, 0, c->w, c->h, dx, dy + dh, dx + dw, dy, GL_COLOR_BUFFER_BIT,
+                        one_to_one ? GL_NEAREST : GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
     dirty_target_ = true;
@@ -662,6 +676,60 @@ class GlBackend final : public Backend {
   Tex* find(int id) {
     auto it = tex_.find(id);
     return it == tex_.end() ? nullptr : &it->second;
+  }
+
+  // Appends vertices to the vertex buffer and gives the index of the first. Batches are
+  // appended to one buffer, and only a full one is replaced by fresh storage: fresh storage
+  // for every batch is a new allocation per batch in a software driver, on the thread that
+  // feeds the renderer.
+  size_t upload(const Vertex* v, size_t n) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    size_t bytes = n * sizeof(Vertex);
+    if (vbo_used_ + bytes > vbo_size_) {
+      vbo_size_ = std::max({bytes, vbo_size_, kMinVertexBuffer});
+      glBufferData(GL_ARRAY_BUFFER, vbo_size_, nullptr, GL_STREAM_DRAW);
+      vbo_used_ = 0;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, vbo_used_, bytes, v);
+    const size_t base = vbo_used_ / sizeof(Vertex);
+    vbo_used_ += bytes;
+    return base;
+  }
+
+  // Draws the canvas scaled into the rectangle (dx, dy, dw, dh) of the window's w x h
+  // framebuffer (rows bottom first, as GL counts them); false when its program is missing.
+  bool draw_scaled(Tex& c, int w, int h, int dx, int dy, int dw, int dh) {
+    if (!present_prog_ && !present_failed_) {
+      std::string log;
+      present_prog_ = program_create(kPresentVertex, kPresentFragment, log);
+      present_failed_ = !present_prog_;
+    }
+    if (!present_prog_) return false;
+    glUseProgram(progs_[present_prog_].name);
+    active_prog_ = present_prog_;
+    glViewport(0, 0, w, h);
+    if (blend_on_) glDisable(GL_BLEND);
+    blend_on_ = false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, c.name);
+    if (c.wrap != GL_CLAMP_TO_EDGE) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      c.wrap = GL_CLAMP_TO_EDGE;
+    }
+    bound_tex_unit0_ = 0;
+    glBindSampler(0, 0);  // the canvas's own linear filtering
+    nearest_bound_ = false;
+    // Clip space as the blit computes it: in the driver's rows, top first, then mirrored,
+    // which is exact, for the window's rows bottom first.
+    auto clip = [](int at, int size) { return static_cast<float>(at) / size * 2.0f - 1.0f; };
+    const float x0 = clip(dx, w), x1 = clip(dx + dw, w);
+    const float top = -clip(h - dy - dh, h), bottom = -clip(h - dy, h);
+    const Vertex tl{x0, top, 0, 0, 0xffffffffu}, tr{x1, top, 1, 0, 0xffffffffu};
+    const Vertex br{x1, bottom, 1, 1, 0xffffffffu}, bl{x0, bottom, 0, 1, 0xffffffffu};
+    const Vertex fan[6] = {tl, tr, br, tl, br, bl};
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(upload(fan, 6)), 6);
+    return true;
   }
 
   // Copies texels from one texture into a render target, row for row (both keep their
@@ -978,6 +1046,8 @@ class GlBackend final : public Backend {
   std::map<int, Prog> progs_;
   int next_tex_ = 1, next_prog_ = 1;
   int builtin_[4] = {0, 0, 0, 0};
+  int present_prog_ = 0;  // the scaled present's, made at its first use
+  bool present_failed_ = false;
   int user_prog_ = 0, active_prog_ = 0;
   unsigned view_version_ = 1;
   int white_ = 0, canvas_ = 0;

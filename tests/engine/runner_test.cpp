@@ -469,6 +469,40 @@ TEST_F(Runner, AScriptedRunInAWindowTracesAsItDoesHeadless) {
   EXPECT_EQ(shot.height, 1152);
 }
 
+// The window starts the GL driver beside SDL through EGL where it can. Where EGL finds no
+// driver, the window starts, runs and draws as it does with it.
+TEST_F(Runner, AWindowStartsAndDrawsTheSameWhetherOrNotItsDriverStartsBesideSdl) {
+  const std::string data = MV_BINARY_DIR "/data";
+  ASSERT_TRUE(fs::exists(data + "/game.json")) << "the data folder is not built";
+  Display display;
+  if (display.name().empty()) GTEST_SKIP() << "no display and no Xvfb to open a window on";
+  struct Case {
+    const char* name;
+    const char* variable;  // set for the run (empty: none)
+    const char* value;
+  };
+  const Case cases[] = {
+      {"with", "", ""},
+      {"no_egl_driver", "__EGL_VENDOR_LIBRARY_FILENAMES", "/nonexistent/egl_vendor.json"},
+  };
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  std::string first;
+  for (const Case& c : cases) {
+    if (*c.variable) ::setenv(c.variable, c.value, 1);
+    const fs::path shot = work_ / (std::string(c.name) + ".png");
+    Outcome o = run_program("--window --seed 3 --steps 3 --data " + data + " --screenshot 3:" + shot.string(), work_);
+    if (*c.variable) ::unsetenv(c.variable);
+    ASSERT_TRUE(o.exited && o.status == 0) << c.name << ": " << o.err;
+    const std::string png = read_file(shot);
+    ASSERT_FALSE(png.empty()) << c.name;
+    if (first.empty()) first = png;
+    else EXPECT_EQ(png, first) << c.name << ": the third frame differs";
+  }
+  ::unsetenv("DISPLAY");
+  ::unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(RunnerWindow, LeavingFullScreenFitsTheLargest16By9WindowIn90PercentOfTheDisplay) {
   struct Case { int uw, uh, w, h; };
   const Case cases[] = {

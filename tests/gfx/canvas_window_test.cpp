@@ -1,11 +1,14 @@
 // Where the canvas lives: in the window's own framebuffer when the two are the same size
 // (rows bottom first, no alpha) or in a texture of its own. Either way a frame must look
 // exactly as the same drawing does in a surface.
+#include <epoxy/gl.h>
+
 #include <vector>
 
 #include "baked_font.h"
 #include "gl_fixture.h"
 #include "io/image.h"
+#include "platform/window.h"
 #include "text/font.h"
 
 using namespace mv;
@@ -143,6 +146,71 @@ TEST_F(CanvasWindow, CopiesOutOfTheCanvasCountRowsFromTheTop) {
     EXPECT_TRUE(mvtest::near(surface(surf, 20, 5), {0, 0, 0, 255})) << direct;
   }
   surface_free(surf);
+}
+
+// A window of another size than the canvas shows it scaled and letterboxed. The scaled
+// canvas is drawn rather than blitted (the blit's code is compiled anew at every launch);
+// the window must show the very bytes that the driver's own linear blit gives, bars and all.
+TEST_F(CanvasWindow, AScaledWindowShowsWhatTheDriversBlitShows) {
+  gfx::gl_allow_direct_canvas(false);
+  canvas_frame();
+  const int cw = kCanvasWidth, ch = kCanvasHeight;
+  std::vector<uint8_t> pixels(static_cast<size_t>(cw) * ch * 4);
+  ASSERT_TRUE(gfx::backend().texture_read(0, 0, 0, cw, ch, pixels.data()));
+  // The same canvas in a framebuffer of the test's own, for the blit.
+  GLuint tex = 0, fbo = 0;
+  glActiveTexture(GL_TEXTURE7);
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glActiveTexture(GL_TEXTURE0);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  struct Case { int w, h; };
+  const Case cases[] = {
+      {1840, 1035},  // 16:9, smaller: no bars
+      {1152, 648},
+      {1500, 1000},  // bars above and below
+      {2000, 800},   // bars left and right
+      {777, 555},    // odd sizes
+      {2047, 1151},  // just below the canvas
+  };
+  auto window = [](int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(gfx::gl_present(c.w, c.h));
+    const auto shown = window(c.w, c.h);
+    // The blit as the window's present did it: bars cleared, the canvas scaled and flipped.
+    double s = std::min(double(c.w) / cw, double(c.h) / ch);
+    int dw = static_cast<int>(cw * s + 0.5), dh = static_cast<int>(ch * s + 0.5);
+    int dx = (c.w - dw) / 2, dy = (c.h - dh) / 2;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(true, true, true, true);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, cw, ch, dx, dy + dh, dx + dw, dy, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    const auto blitted = window(c.w, c.h);
+    size_t differing = 0, first = 0, lit = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (i % 4 == 3) continue;  // the window keeps no alpha
+      if (shown[i] != blitted[i] && differing++ == 0) first = i / 4;
+      lit += blitted[i] != 0;
+    }
+    EXPECT_GT(lit, shown.size() / 8) << c.w << "x" << c.h << ": the frame should show";
+    EXPECT_EQ(differing, 0u) << c.w << "x" << c.h << ": first at (" << first % c.w << ", " << first / c.w << ")";
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &tex);
 }
 
 }  // namespace
