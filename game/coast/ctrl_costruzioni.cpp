@@ -165,6 +165,7 @@ void CtrlCostruzioni::on_gesture(GestureEvent kind) {
 // ---- Drawing ----
 
 void CtrlCostruzioni::on_draw_begin() {
+  Terreno::plan_drawing();
   draw_sprite(spr_coast_backdrop, 0, camera_get_view_x(view_camera(0)), -1000);
 }
 
@@ -199,6 +200,7 @@ void CtrlCostruzioni::draw_notice(double cx, double text_x, double icon_x, doubl
 }
 
 void CtrlCostruzioni::on_draw_end() {
+  Terreno::finish_drawing();
   Globals& g = globals();
   violet = make_colour_rgb(72, 40, 167);
   dkk_gray = make_colour_rgb(147, 147, 147);
