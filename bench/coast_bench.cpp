@@ -41,11 +41,14 @@ void BM_CoastFrame(benchmark::State& state) {
 BENCHMARK(BM_CoastFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same once the view has come to rest (it glides by a tenth of the way a step, so it
-// stops to the last bit some 350 steps after a change): the screen as it mostly is.
+// stops to the last bit some 350 steps after a change): the screen as it mostly is. /1 as
+// the game draws it; /0 with the backdrop whole and every plot drawn in its turn, nothing
+// kept (as the coast was drawn before its still layer), for comparison on the same build.
 void BM_CoastFrameSettled(benchmark::State& state) {
   mvbench::RoomBench b(state, game::rm_coast);
   if (!b.ok()) return;
   coast_at_work();
+  mv::first<game::CtrlCostruzioni>()->draw_shortcuts = state.range(0) != 0;
   const int cam = mv::view_camera(0);
   double last = -1;
   for (int i = 0; i < 1000 && mv::camera_get_view_y(cam) != last; ++i) {
@@ -54,6 +57,6 @@ void BM_CoastFrameSettled(benchmark::State& state) {
   }
   b.time_median(30, 200);
 }
-BENCHMARK(BM_CoastFrameSettled)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CoastFrameSettled)->Arg(1)->Arg(0)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

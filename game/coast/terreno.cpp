@@ -431,7 +431,7 @@ void Terreno::plan_drawing() {
   p.done = true;
   p.frame = this_frame();
   // Headless the plots are recorded plot by plot, as drawn.
-  if (!gfx::drawing()) return;
+  if (!gfx::drawing() || !coast().draw_shortcuts) return;
   // The plots at depth 0 must draw one after the other, with nothing else drawn among
   // them; a plot under the mouse (its highlight lies over its neighbours) or one bursting
   // into smoke (its random numbers come in the plots' order) leaves the frame as it is.
@@ -517,7 +517,7 @@ void Terreno::draw_ground() {
   draw_set_font(fnt_text);
   // The ground's rectangle below covers the plot's sprite whole when it is opaque: on
   // OpenGL the sprite, which would not show, is left out.
-  const bool covered = gfx::drawing() && num_eq(draw_get_alpha(), 1) &&
+  const bool covered = gfx::drawing() && coast().draw_shortcuts && num_eq(draw_get_alpha(), 1) &&
                        gpu_get_blendmode() == bm_normal && num_eq(image_xscale, 1) &&
                        num_eq(image_yscale, 1) && num_eq(image_angle, 0) &&
                        num_eq(sprite_get_xoffset(sprite_index), 0) &&

@@ -279,9 +279,10 @@ TEST_F(CoastGlTest, ACardFollowsWhatItShows) {
 }
 
 // With the view at rest the backdrop, the plots' ground and the standing buildings are kept
-// as a picture and copied in their place. The same run is played twice, the second time
-// with every frame drawn whole, and the screens are equal to the byte: at rest, and after
-// each change to what the picture holds.
+// as a picture and copied in their place; the backdrop is drawn only around the plots'
+// ground, and a plot's sprite not under it. The same run is played twice, the second time
+// with every frame drawn whole and nothing left out, and the screens are equal to the
+// byte: at rest, after each change to what the picture holds, and while the view glides.
 TEST_F(CoastGlTest, CoastUnderAStillViewLooksAsDrawnAfreshAndShowsItsChanges) {
   mv::gfx::LayerCache* cache = mv::gfx::layer_cache();
   ASSERT_NE(cache, nullptr);
@@ -318,12 +319,17 @@ TEST_F(CoastGlTest, CoastUnderAStillViewLooksAsDrawnAfreshAndShowsItsChanges) {
          mv::camera_set_view_pos(cam, 5.5, mv::camera_get_view_y(cam));
        }},
       {"the mouse on another plot", [this] { mouse_gui(300, 1150); }},
+      {"the view gliding up to a higher plot", [this] {
+         plots()[4]->y -= 90;
+         mouse_gui(1600, 1150);
+       }},
   };
   // The screens of one run: after each change, and once the changed coast has been kept.
   auto run = [&](bool kept) {
     cache->set_enabled(kept);
     mv::random_fix_seed(12345);
     enter_running();
+    ctrl->draw_shortcuts = kept;
     step();
     level_coast(sea() - 500);  // the sea's drifting crest just below the view
     auto ps = plots();
@@ -338,7 +344,7 @@ TEST_F(CoastGlTest, CoastUnderAStillViewLooksAsDrawnAfreshAndShowsItsChanges) {
       step();
       screens.push_back(screen());
       step_until([&] { return ps[3]->build_time <= 0 && ps[1]->build == -4; }, 60);
-      step(4);
+      step(std::string(ch.what).find("gliding") == std::string::npos ? 4 : 400);  // at rest again
       screens.push_back(screen());
       if (kept) EXPECT_GT(cache->counts().reused, reused) << ch.what << ": the picture is used";
     }
