@@ -518,7 +518,8 @@ void Terreno::draw_ground() {
   // The ground's rectangle below covers the plot's sprite whole when it is opaque: on
   // OpenGL the sprite, which would not show, is left out.
   const bool covered = gfx::drawing() && coast().draw_shortcuts && num_eq(draw_get_alpha(), 1) &&
-                       gpu_get_blendmode() == bm_normal && num_eq(image_xscale, 1) &&
+                       gpu_get_blendmode() == bm_normal && shader_current() == -1 &&
+                       num_eq(image_xscale, 1) &&
                        num_eq(image_yscale, 1) && num_eq(image_angle, 0) &&
                        num_eq(sprite_get_xoffset(sprite_index), 0) &&
                        num_eq(sprite_get_yoffset(sprite_index), 0);
