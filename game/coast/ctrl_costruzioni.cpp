@@ -178,7 +178,7 @@ bool CtrlCostruzioni::draw_backdrop_around_ground() {
   // it: on OpenGL the backdrop, itself opaque, is drawn only around those rectangles, one
   // clipped copy for each plot's column above and below its ground and one for each stretch
   // without a plot. A clip takes in every pixel it touches, so what is left out is only what
-  // lies inside a ground: the same picture, some 40 % of the view less to fill.
+  // lies inside a ground: the same picture, about a third of the view less to fill.
   if (!gfx::drawing() || !draw_shortcuts || !num_eq(draw_get_alpha(), 1) ||
       gpu_get_blendmode() != bm_normal || shader_current() != -1 || surface_get_target() != -1)
     return false;
