@@ -1,6 +1,8 @@
 #include "game/coast/ctrl_costruzioni.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "audio/audio.h"
 #include "base/assets.h"
@@ -165,7 +167,52 @@ void CtrlCostruzioni::on_gesture(GestureEvent kind) {
 // ---- Drawing ----
 
 void CtrlCostruzioni::on_draw_begin() {
-  draw_sprite(spr_coast_backdrop, 0, camera_get_view_x(view_camera(0)), -1000);
+  Terreno::plan_drawing();
+  if (!draw_backdrop_around_ground())
+    draw_sprite(spr_coast_backdrop, 0, camera_get_view_x(view_camera(0)), -1000);
+}
+
+bool CtrlCostruzioni::draw_backdrop_around_ground() {
+  // Every plot then draws its ground as an opaque rectangle (at the alpha and blend mode in
+  // force now, which the plots' drawing leaves as it finds them), over whatever lies under
+  // it: on OpenGL the backdrop, itself opaque, is drawn only around those rectangles, one
+  // clipped copy for each plot's column above and below its ground and one for each stretch
+  // without a plot. A clip takes in every pixel it touches, so what is left out is only what
+  // lies inside a ground: the same picture, about a third of the view less to fill.
+  if (!gfx::drawing() || !draw_shortcuts || !num_eq(draw_get_alpha(), 1) ||
+      gpu_get_blendmode() != bm_normal || shader_current() != -1 || surface_get_target() != -1)
+    return false;
+  struct Column {
+    double x0, x1, top, bottom;
+  };
+  std::vector<Column> columns;
+  bool drawn = true;
+  each<Terreno>([&](Terreno& p) {
+    drawn = drawn && p.visible && p.sprite_width() > 0 && p.sprite_height() > 0;
+    columns.push_back({p.x, p.x + p.sprite_width(), p.y, p.y + p.sprite_height()});
+  });
+  if (!drawn) return false;
+  std::sort(columns.begin(), columns.end(), [](const Column& a, const Column& b) { return a.x0 < b.x0; });
+  const int cam = view_camera(0);
+  const double vx = camera_get_view_x(cam), vw = camera_get_view_width(cam);
+  const double top = camera_get_view_y(cam) - 2, bottom = top + camera_get_view_height(cam) + 4;
+  auto strip = [&](double x0, double x1, double y0, double y1) {
+    if (x1 <= x0 || y1 <= y0) return;
+    draw_set_clip(x0, y0, x1 - x0, y1 - y0);
+    draw_sprite(spr_coast_backdrop, 0, vx, -1000);
+  };
+  double from = vx - 2;
+  const double right = vx + vw + 2;
+  for (const Column& c : columns) {
+    if (c.x1 <= from || c.x0 >= right) continue;
+    strip(from, c.x0, top, bottom);  // a stretch without a plot
+    strip(c.x0, c.x1, top, std::min(c.top, bottom));
+    strip(c.x0, c.x1, std::max(c.bottom, top), bottom);
+    from = std::max(from, c.x1);
+  }
+  strip(from, right, top, bottom);
+  draw_reset_clip();
+  return true;
 }
 
 void CtrlCostruzioni::draw_year_bar() {
@@ -199,6 +246,7 @@ void CtrlCostruzioni::draw_notice(double cx, double text_x, double icon_x, doubl
 }
 
 void CtrlCostruzioni::on_draw_end() {
+  Terreno::finish_drawing();
   Globals& g = globals();
   violet = make_colour_rgb(72, 40, 167);
   dkk_gray = make_colour_rgb(147, 147, 147);

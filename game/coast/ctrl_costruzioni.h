@@ -49,6 +49,9 @@ class CtrlCostruzioni : public mv::Instance {
   std::string only;          // "only " for a small result
   int pop = -4;              // the last pop-up opened
   int violet = 0, dkk_gray = 0;
+  /// False: the backdrop drawn whole and every plot drawn in its turn, with nothing kept
+  /// or left out (the tests compare the two).
+  bool draw_shortcuts = true;
 
   void on_create() override;
   void on_alarm(int n) override;
@@ -71,6 +74,7 @@ class CtrlCostruzioni : public mv::Instance {
   void draw_card(int& surf, std::string& shown, const std::string& amount, const char* label);
   void draw_notice(double cx, double text_x, double icon_x, double count);
   void draw_sea_surface();
+  bool draw_backdrop_around_ground();
 };
 
 }  // namespace game

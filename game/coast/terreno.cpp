@@ -1,6 +1,7 @@
 #include "game/coast/terreno.h"
 
 #include <string_view>
+#include <vector>
 
 #include "base/assets.h"
 #include "base/maths.h"
@@ -10,6 +11,7 @@
 #include "game/globals.h"
 #include "game/widgets/tasto.h"
 #include "game/widgets/texts.h"
+#include "gfx/backend.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
 
@@ -391,9 +393,116 @@ void Terreno::draw_labels() {
   }
 }
 
+namespace {
+
+// This frame's plan (see Terreno::plan_drawing): the plots drawn apart, in their order.
+struct PlotPlan {
+  uint64_t frame = ~uint64_t{0};
+  std::vector<int> ids;
+  size_t grounds = 0;  // how many of them have drawn their ground
+  bool done = true;
+};
+PlotPlan& plan() {
+  static PlotPlan p;
+  return p;
+}
+uint64_t this_frame() { return Engine::get().steps(); }
+
+}  // namespace
+
+Terreno::Pen Terreno::Pen::now() {
+  return {draw_get_colour(), draw_get_font(), draw_get_halign(), draw_get_valign(),
+          gpu_get_blendmode(), draw_get_alpha()};
+}
+
+void Terreno::Pen::apply() const {
+  draw_set_colour(colour);
+  draw_set_font(font);
+  draw_set_halign(halign);
+  draw_set_valign(valign);
+  if (gpu_get_blendmode() != blend) gpu_set_blendmode(blend);
+  draw_set_alpha(alpha);
+}
+
+void Terreno::plan_drawing() {
+  PlotPlan& p = plan();
+  p.ids.clear();
+  p.grounds = 0;
+  p.done = true;
+  p.frame = this_frame();
+  // Headless the plots are recorded plot by plot, as drawn.
+  if (!gfx::drawing() || !coast().draw_shortcuts) return;
+  // The plots at depth 0 must draw one after the other, with nothing else drawn among
+  // them; a plot under the mouse (its highlight lies over its neighbours) or one bursting
+  // into smoke (its random numbers come in the plots' order) leaves the frame as it is.
+  std::vector<Terreno*> run;
+  bool ended = false;
+  for (Instance* i : Engine::get().draw_order()) {
+    auto* t = i->object_index == terreno ? static_cast<Terreno*>(i) : nullptr;
+    const bool in_run = t && t->depth == 0;
+    if (in_run && ended) return;
+    if (in_run) {
+      if (!t->visible || num_eq(t->hover, 1) || num_eq(t->destroy_effect, 1)) return;
+      run.push_back(t);
+    } else if (!run.empty()) {
+      ended = true;
+    }
+  }
+  if (run.empty()) return;
+  for (Terreno* t : run) {
+    p.ids.push_back(t->id);
+    t->planned_for_ = p.frame;
+    t->ground_drawn_ = false;
+  }
+  p.done = false;
+}
+
+bool Terreno::over_still() const {
+  return build == -4 || (standing(stato) && build_time <= 0);
+}
+
+void Terreno::draw_planned_overs() {
+  PlotPlan& p = plan();
+  if (p.done) return;
+  p.done = true;
+  std::vector<Terreno*> drawn;
+  for (int id : p.ids)
+    if (Terreno* t = instance_get<Terreno>(id); t && t->ground_drawn_) drawn.push_back(t);
+  if (drawn.empty()) return;
+  auto draw = [&](bool still) {
+    for (Terreno* t : drawn) {
+      if (t->over_still() != still) continue;
+      t->after_ground_.apply();
+      t->draw_over();
+      t->after_over_ = Pen::now();
+    }
+  };
+  const bool split = drawn.size() == p.ids.size();
+  draw(true);
+  if (split) draw_mark_still_layer();
+  draw(false);
+  // The state the last plot's own drawing leaves, as if each had drawn in its turn.
+  drawn.back()->after_over_.apply();
+}
+
+void Terreno::finish_drawing() {
+  if (plan().frame == this_frame()) draw_planned_overs();
+}
+
 void Terreno::on_draw() {
+  draw_ground();
+  if (planned_for_ != this_frame() || plan().done) {
+    draw_over();
+    return;
+  }
+  ground_drawn_ = true;
+  after_ground_ = Pen::now();
+  PlotPlan& p = plan();
+  if (++p.grounds == p.ids.size()) draw_planned_overs();
+}
+
+void Terreno::draw_ground() {
   const double w = sprite_width();
-  const double cx = x + w / 2;
   draw_set_circle_precision(64);
   if (num_eq(hover, 1)) {  // the highlight column, behind the plot's ground
     draw_set_colour(c_white);
@@ -406,7 +515,15 @@ void Terreno::on_draw() {
     depth = 0;
   }
   draw_set_font(fnt_text);
-  draw_self();
+  // The ground's rectangle below covers the plot's sprite whole when it is opaque: on
+  // OpenGL the sprite, which would not show, is left out.
+  const bool covered = gfx::drawing() && coast().draw_shortcuts && num_eq(draw_get_alpha(), 1) &&
+                       gpu_get_blendmode() == bm_normal && shader_current() == -1 &&
+                       num_eq(image_xscale, 1) &&
+                       num_eq(image_yscale, 1) && num_eq(image_angle, 0) &&
+                       num_eq(sprite_get_xoffset(sprite_index), 0) &&
+                       num_eq(sprite_get_yoffset(sprite_index), 0);
+  if (!covered) draw_self();
   const int foot = merge_color(image_blend, c_black, 0.25);
   draw_rectangle_colour(x, y, x + w, y + sprite_height(), image_blend, image_blend, foot, foot,
                         false);
@@ -447,7 +564,11 @@ void Terreno::on_draw() {
   draw_sprite_ext(spr_plot_grass, 0, x, y - 75, 1, 1, 0, color, 1);
   draw_set_halign(fa_center);
   draw_set_colour(c_black);
-  if (num_eq(hover, 1)) draw_text_transformed(cx, y + 50, mv::string(max_peso) + "t (Max)", 1, 1, 0);
+}
+
+void Terreno::draw_over() {
+  if (num_eq(hover, 1))
+    draw_text_transformed(x + sprite_width() / 2, y + 50, mv::string(max_peso) + "t (Max)", 1, 1, 0);
   draw_building_sprite();
   draw_labels();
 }

@@ -7,6 +7,7 @@
 // The mayor's buttons (tasto) change the state; the plot's own handlers flood, sink,
 // offer the buttons, give it random content and draw it.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "engine/instance.h"
@@ -82,6 +83,18 @@ class Terreno : public mv::Instance {
   /// A tree's fields: sprite 106, 10 t, scale 0.5, no tax, counts as a tree.
   void set_tree();
 
+  /// Called as each frame's drawing begins, before any plot draws. On OpenGL, when the
+  /// plots drawn side by side are all at rest (none under the mouse, none bursting into
+  /// smoke), each draws its ground in its turn and the last one then draws what stands on
+  /// them all: first what stays the same from frame to frame (the standing buildings),
+  /// then the still layer's mark, then what moves (the projects' pulse, their notices, a
+  /// reveal or removal). What stands on a plot never reaches into another plot's column,
+  /// so the picture is the one drawn plot by plot; what is under the mark can be kept.
+  static void plan_drawing();
+  /// Called after the plots' turn: draws what a plan left undrawn (a planned plot that
+  /// never came to draw its ground), so that nothing is lost.
+  static void finish_drawing();
+
  private:
   void find_neighbours();
   // The state the plot's buttons were made for: stato, type and whether it can be removed.
@@ -93,6 +106,23 @@ class Terreno : public mv::Instance {
   int unseen_ = 0;  // frames the building's picture has been drawn out of the view
   void draw_building_sprite();
   void draw_labels();
+  // The plot's ground, band, slopes and texture; then what stands on it and its labels.
+  void draw_ground();
+  void draw_over();
+  // Whether what stands on the plot looks the same from frame to frame.
+  bool over_still() const;
+  static void draw_planned_overs();
+  // The drawing state as the plot's ground left it and as what stands on it left it,
+  // handed to the next drawing when the plan draws them apart.
+  struct Pen {
+    int colour = 0, font = -1, halign = 0, valign = 0, blend = 0;
+    double alpha = 1;
+    static Pen now();
+    void apply() const;
+  };
+  Pen after_ground_, after_over_;
+  uint64_t planned_for_ = ~uint64_t{0};  // the frame whose plan holds this plot
+  bool ground_drawn_ = false;            // in that frame
 };
 
 }  // namespace game

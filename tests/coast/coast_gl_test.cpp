@@ -1,9 +1,12 @@
 // The coast on real OpenGL off screen with the real data folder: a plot's ground, its
 // band in each sea state and the slope to a higher neighbour, the sea over them, and the
-// interface's cards (the fund, the flash, the transparent rule, the submerged share).
+// interface's cards (the fund, the flash, the transparent rule, the submerged share), and
+// the coast under a still view kept as a picture.
 // MV_COAST_SHOT=file.png writes the running coast as the test sees it.
 #include <array>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "coast_fixture.h"
@@ -11,6 +14,7 @@
 #include "gfx/frame.h"
 #include "gfx/gl/gl_backend.h"
 #include "gfx/internal.h"
+#include "gfx/layer_cache.h"
 #include "support/gl_probe.h"
 
 using namespace coasttest;
@@ -272,6 +276,89 @@ TEST_F(CoastGlTest, ACardFollowsWhatItShows) {
   ctrl->soldi = 500;
   step();
   EXPECT_EQ(card(), at_500);
+}
+
+// With the view at rest the backdrop, the plots' ground and the standing buildings are kept
+// as a picture and copied in their place; the backdrop is drawn only around the plots'
+// ground, and a plot's sprite not under it. The same run is played twice, the second time
+// with every frame drawn whole and nothing left out, and the screens are equal to the
+// byte: at rest, after each change to what the picture holds, and while the view glides.
+TEST_F(CoastGlTest, CoastUnderAStillViewLooksAsDrawnAfreshAndShowsItsChanges) {
+  mv::gfx::LayerCache* cache = mv::gfx::layer_cache();
+  ASSERT_NE(cache, nullptr);
+  auto screen = [] {
+    std::vector<uint8_t> px(size_t{2048} * 1152 * 4);
+    mv::gfx::backend().flush();
+    EXPECT_TRUE(mv::gfx::backend().texture_read(0, 0, 0, 2048, 1152, px.data()));
+    return px;
+  };
+  auto stand = [](Terreno& p, const char* stato, const char* sprite) {
+    p.stato = stato;
+    p.build = mv::asset_get_index(sprite);
+    p.scale = 0.5;
+    p.peso_costruzione = 150;
+    p.build_time = 0;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Change changes[] = {
+      {"nothing", [] {}},
+      {"a project approved", [this] {
+         Terreno& p = *plots()[3];
+         p.stato = "costruita";
+         p.build_time = 420;
+       }},
+      {"a building demolished", [this] { plots()[1]->stato = "libero"; }},
+      {"a plot sinking", [this] { plots()[4]->y += 3; }},
+      {"the sea over a plot", [this] { plots()[5]->y = sea() + 1; }},
+      // By a fraction of a pixel, and little enough to keep the same plot under the mouse.
+      {"the view scrolled", [] {
+         const int cam = mv::view_camera(0);
+         mv::camera_set_view_pos(cam, 5.5, mv::camera_get_view_y(cam));
+       }},
+      {"the mouse on another plot", [this] { mouse_gui(300, 1150); }},
+      {"the view gliding up to a higher plot", [this] {
+         plots()[4]->y -= 90;
+         mouse_gui(1600, 1150);
+       }},
+  };
+  // The screens of one run: after each change, and once the changed coast has been kept.
+  auto run = [&](bool kept) {
+    cache->set_enabled(kept);
+    mv::random_fix_seed(12345);
+    enter_running();
+    ctrl->draw_shortcuts = kept;
+    step();
+    level_coast(sea() - 500);  // the sea's drifting crest just below the view
+    auto ps = plots();
+    stand(*ps[1], "costruita", "building29");
+    stand(*ps[3], "progetto", "building29");
+    stand(*ps[4], "abusiva", "building29");
+    step(6);
+    std::vector<std::vector<uint8_t>> screens;
+    for (const Change& ch : changes) {
+      const long reused = cache->counts().reused;
+      ch.change();
+      step();
+      screens.push_back(screen());
+      step_until([&] { return ps[3]->build_time <= 0 && ps[1]->build == -4; }, 60);
+      step(std::string(ch.what).find("gliding") == std::string::npos ? 4 : 400);  // at rest again
+      screens.push_back(screen());
+      if (kept) EXPECT_GT(cache->counts().reused, reused) << ch.what << ": the picture is used";
+    }
+    return screens;
+  };
+  const auto kept = run(true);
+  const auto fresh = run(false);
+  cache->set_enabled(true);
+  ASSERT_EQ(kept.size(), fresh.size());
+  for (size_t k = 0; k < kept.size(); ++k) {
+    size_t differ = 0;
+    for (size_t i = 0; i < kept[k].size(); ++i) differ += kept[k][i] != fresh[k][i];
+    EXPECT_EQ(differ, 0u) << changes[k / 2].what << (k % 2 ? ", kept again" : "");
+  }
 }
 
 }  // namespace
