@@ -11,6 +11,8 @@
 #include <map>
 #include <set>
 
+#include <malloc.h>
+
 #include "base/assets.h"
 #include "base/room.h"
 #include "gfx/frame.h"
@@ -413,6 +415,21 @@ void follow_room() {
   if (room == c.room) return;
   c.room = room;
   c.room_start = ++c.frame;  // what was drawn before, in this frame too, was the last room's
+  // The room before freed its instances, surfaces and pictures: the C library keeps the
+  // free pages between the blocks still in use (10 MB and more after the coast) unless told.
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+// Lets go of a large frame's texture of its own; it is decoded again when next drawn.
+void release_own(int spr, int f) {
+  Cache& c = cache();
+  FrameTex& ft = c.sprites[spr].frames[f];
+  backend().texture_delete(ft.tex);
+  c.bytes -= static_cast<size_t>(ft.w) * ft.h * 4;
+  ft.tex = 0;
+  c.sprites[spr].slots[f].state = Slot::waiting;
 }
 
 // Lets go of pages and large frames that the room in play has not drawn, or that nothing
@@ -449,11 +466,7 @@ void let_go(size_t room_for) {
       }
       sh = Sheet{};
     } else {
-      FrameTex& ft = c.sprites[i.spr].frames[i.frame];
-      backend().texture_delete(ft.tex);
-      c.bytes -= static_cast<size_t>(ft.w) * ft.h * 4;
-      ft.tex = 0;
-      c.sprites[i.spr].slots[i.frame].state = Slot::waiting;
+      release_own(i.spr, i.frame);
     }
   }
 }
@@ -770,6 +783,16 @@ int sprite_get_texture(int spr, int subimg) {
     if (h[i] == std::make_pair(spr, frame)) return static_cast<int>(i) + 1;
   h.emplace_back(spr, frame);
   return static_cast<int>(h.size());
+}
+
+void sprite_flush(int spr) {
+  Cache& c = cache();
+  const SpriteAsset* a = sprite_asset(spr);
+  if (!drawing() || !a || a->dynamic || spr >= static_cast<int>(c.sprites.size())) return;
+  for (size_t f = 0; f < c.sprites[spr].slots.size(); ++f) {
+    const Slot& sl = c.sprites[spr].slots[f];
+    if (sl.page < 0 && sl.state == Slot::ready && c.sprites[spr].frames[f].tex) release_own(spr, static_cast<int>(f));
+  }
 }
 
 }  // namespace mv
