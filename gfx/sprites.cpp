@@ -84,6 +84,7 @@ struct Cache {
   int room = -1;                          // the room in play, and the frame it began in
   long room_start = 0;
   size_t bytes = 0;                       // held in pages and frames' own textures
+  bool settled = false;                   // the last rooms' textures let go in this room
 };
 
 bool is_page(const Cache& c, int tex) {
@@ -463,6 +464,7 @@ void follow_room() {
   if (room == c.room) return;
   c.room = room;
   c.room_start = ++c.frame;  // what was drawn before, in this frame too, was the last room's
+  c.settled = false;
   // The room before freed its instances, surfaces and pictures: the C library keeps the
   // free pages between the blocks still in use (10 MB and more after the coast) unless told.
 #ifdef __GLIBC__
@@ -485,7 +487,11 @@ void release_own(int spr, int f) {
 void let_go(size_t room_for) {
   Cache& c = cache();
   follow_room();
-  if (c.bytes + room_for <= kTextureBudget || !drawing()) return;
+  // Two seconds into a room, what it has not drawn goes even within the budget: the room
+  // before's sheets would otherwise stay as long as the budget is not reached.
+  const bool settle = !c.settled && c.frame - c.room_start > kIdleFrames;
+  if ((c.bytes + room_for <= kTextureBudget && !settle) || !drawing()) return;
+  c.settled = c.settled || settle;
   auto idle = [&](long used) { return idle_since(c, used); };
   struct Held { long used; int page, spr, frame; };
   std::vector<Held> held;
@@ -500,7 +506,7 @@ void let_go(size_t room_for) {
     }
   std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.used < b.used; });
   for (const Held& i : held) {
-    if (c.bytes + room_for <= kTextureBudget) break;
+    if (c.bytes + room_for <= kTextureBudget && !(settle && i.used < c.room_start)) break;
     if (i.page >= 0) {
       Sheet& sh = c.sheets[i.page];
       backend().texture_delete(sh.tex);
