@@ -143,6 +143,10 @@ bool sprite_save(int spr, int subimg, const std::string& fname);
 void sprite_set_offset(int spr, int xoff, int yoff);
 /// A texture handle for shaders' samplers.
 int sprite_get_texture(int spr, int subimg);
+/// Lets go of the textures that a sprite's large frames hold of their own (frames on
+/// shared pages and sprites made at run time keep theirs); they are decoded and uploaded
+/// again when next drawn. For a large picture drawn once into a surface that keeps it.
+void sprite_flush(int spr);
 
 // ---- Text ----
 void draw_text(double x, double y, const std::string& s);

@@ -11,6 +11,8 @@
 #include <map>
 #include <set>
 
+#include <malloc.h>
+
 #include "base/assets.h"
 #include "base/room.h"
 #include "gfx/frame.h"
@@ -33,6 +35,7 @@ constexpr double kPi = 3.14159265358979323846;
 // them; a room that draws more keeps what it draws, and lets the rest go.
 constexpr size_t kTextureBudget = size_t{48} << 20;
 constexpr long kIdleFrames = 120;  // two seconds
+constexpr long kPlaceIdleFrames = 30;  // for a frame's place on a sheet, past the budget
 
 // Where a frame's pixels live before and after they are uploaded.
 struct Slot {
@@ -40,7 +43,7 @@ struct Slot {
   int page = -1;  // its page, or -1 for a texture of its own
   int sheet = -1; // the sheet that holds it, once uploaded
   int x = 0, y = 0;
-  long used = 0;  // the frame it was last drawn in (textures of their own)
+  long used = 0;  // the frame it was last drawn or uploaded in
 };
 
 struct SpriteTex {
@@ -81,6 +84,7 @@ struct Cache {
   int room = -1;                          // the room in play, and the frame it began in
   long room_start = 0;
   size_t bytes = 0;                       // held in pages and frames' own textures
+  bool settled = false;                   // the last rooms' textures let go in this room
 };
 
 bool is_page(const Cache& c, int tex) {
@@ -222,10 +226,12 @@ std::array<int, 4> place_of(const Slot& sl, const FrameTex& ft) {
           std::min(kPageSize, sl.y + ft.h + kPad)};
 }
 
+bool overlap(const std::array<int, 4>& r, const std::array<int, 4>& o) {
+  return r[0] < o[2] && o[0] < r[2] && r[1] < o[3] && o[1] < r[3];
+}
+
 bool fits(const Sheet& sh, const std::array<int, 4>& r) {
-  return std::none_of(sh.rects.begin(), sh.rects.end(), [&](const std::array<int, 4>& o) {
-    return r[0] < o[2] && o[0] < r[2] && r[1] < o[3] && o[1] < r[3];
-  });
+  return std::none_of(sh.rects.begin(), sh.rects.end(), [&](const std::array<int, 4>& o) { return overlap(r, o); });
 }
 
 // A new sheet's index, or -1 when no texture can be made.
@@ -272,6 +278,7 @@ void upload_item(int index, int spr, int f) {
   ft.tex = sh.tex;
   sl.sheet = index;
   sl.state = Slot::ready;
+  sl.used = c.frame;
 }
 
 // Uploads a page whole into a sheet of its own (frames held elsewhere move there).
@@ -286,6 +293,49 @@ void upload_whole_page(int page) {
     }
     upload_item(index, spr, f);
   }
+}
+
+bool idle_since(const Cache& c, long used) { return used < c.room_start || used < c.frame - kIdleFrames; }
+
+// Past the budget, a frame that fits no sheet takes its place in one where the frames there
+// (padding included) have not been drawn in this room or for half a second: a sheet that the room in play
+// draws from first, then the one with the fewest such frames. They are decoded again when
+// next drawn. The sheet's index, or -1 when none has such a place.
+int free_place(const std::array<int, 4>& r) {
+  Cache& c = cache();
+  int best = -1;
+  std::pair<bool, size_t> best_rank;
+  for (size_t i = 0; i < c.sheets.size(); ++i) {
+    const Sheet& sh = c.sheets[i];
+    if (!sh.tex || sh.page >= 0) continue;
+    bool ok = true;
+    size_t evicted = 0;
+    for (size_t k = 0; k < sh.rects.size() && ok; ++k) {
+      if (!overlap(r, sh.rects[k])) continue;
+      const auto [spr, f] = sh.items[k];
+      if (!on_sheet(c, static_cast<int>(i), spr, f)) continue;  // a place left by a frame moved away
+      const long used = c.sprites[spr].slots[f].used;
+      ok = used < c.room_start || used < c.frame - kPlaceIdleFrames;
+      ++evicted;
+    }
+    const std::pair<bool, size_t> rank{sh.used < c.room_start, evicted};
+    if (ok && (best < 0 || rank < best_rank)) best = static_cast<int>(i), best_rank = rank;
+  }
+  if (best < 0) return -1;
+  Sheet& sh = c.sheets[best];
+  for (size_t k = sh.rects.size(); k-- > 0;) {
+    if (!overlap(r, sh.rects[k])) continue;
+    const auto [spr, f] = sh.items[k];
+    if (on_sheet(c, best, spr, f)) {
+      Slot& sl = c.sprites[spr].slots[f];
+      c.sprites[spr].frames[f].tex = 0;
+      sl.sheet = -1;
+      if (sl.state == Slot::ready) sl.state = Slot::waiting;
+    }
+    sh.rects.erase(sh.rects.begin() + static_cast<long>(k));
+    sh.items.erase(sh.items.begin() + static_cast<long>(k));
+  }
+  return best;
 }
 
 // Uploads a frame, and its sprite's other frames that wait, into a sheet where their places
@@ -307,6 +357,7 @@ void upload_into_sheet(int spr, int frame) {
           const Sheet& sh = c.sheets[i];
           if (sh.tex && sh.page < 0 && (pass || sh.used >= c.room_start) && fits(sh, r)) index = static_cast<int>(i);
         }
+      if (index < 0 && c.bytes + kPageBytes > kTextureBudget) index = free_place(r);
       if (index < 0) index = new_sheet(-1);
       if (index < 0) {
         t.slots[f].state = Slot::failed;
@@ -413,6 +464,22 @@ void follow_room() {
   if (room == c.room) return;
   c.room = room;
   c.room_start = ++c.frame;  // what was drawn before, in this frame too, was the last room's
+  c.settled = false;
+  // The room before freed its instances, surfaces and pictures: the C library keeps the
+  // free pages between the blocks still in use (10 MB and more after the coast) unless told.
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+// Lets go of a large frame's texture of its own; it is decoded again when next drawn.
+void release_own(int spr, int f) {
+  Cache& c = cache();
+  FrameTex& ft = c.sprites[spr].frames[f];
+  backend().texture_delete(ft.tex);
+  c.bytes -= static_cast<size_t>(ft.w) * ft.h * 4;
+  ft.tex = 0;
+  c.sprites[spr].slots[f].state = Slot::waiting;
 }
 
 // Lets go of pages and large frames that the room in play has not drawn, or that nothing
@@ -420,8 +487,12 @@ void follow_room() {
 void let_go(size_t room_for) {
   Cache& c = cache();
   follow_room();
-  if (c.bytes + room_for <= kTextureBudget || !drawing()) return;
-  auto idle = [&](long used) { return used < c.room_start || used < c.frame - kIdleFrames; };
+  // Two seconds into a room, what it has not drawn goes even within the budget: the room
+  // before's sheets would otherwise stay as long as the budget is not reached.
+  const bool settle = !c.settled && c.frame - c.room_start > kIdleFrames;
+  if ((c.bytes + room_for <= kTextureBudget && !settle) || !drawing()) return;
+  c.settled = c.settled || settle;
+  auto idle = [&](long used) { return idle_since(c, used); };
   struct Held { long used; int page, spr, frame; };
   std::vector<Held> held;
   for (size_t i = 0; i < c.sheets.size(); ++i)
@@ -435,7 +506,7 @@ void let_go(size_t room_for) {
     }
   std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.used < b.used; });
   for (const Held& i : held) {
-    if (c.bytes + room_for <= kTextureBudget) break;
+    if (c.bytes + room_for <= kTextureBudget && !(settle && i.used < c.room_start)) break;
     if (i.page >= 0) {
       Sheet& sh = c.sheets[i.page];
       backend().texture_delete(sh.tex);
@@ -449,11 +520,7 @@ void let_go(size_t room_for) {
       }
       sh = Sheet{};
     } else {
-      FrameTex& ft = c.sprites[i.spr].frames[i.frame];
-      backend().texture_delete(ft.tex);
-      c.bytes -= static_cast<size_t>(ft.w) * ft.h * 4;
-      ft.tex = 0;
-      c.sprites[i.spr].slots[i.frame].state = Slot::waiting;
+      release_own(i.spr, i.frame);
     }
   }
 }
@@ -484,7 +551,7 @@ const FrameTex* sprite_frame_tex(int spr, int frame) {
     } else if (whole && sl.state == Slot::ready && c.sheets[sl.sheet].page != sl.page) {
       upload_whole_page(sl.page);
     }
-    if (sl.sheet >= 0) c.sheets[sl.sheet].used = c.frame;
+    if (sl.sheet >= 0) c.sheets[sl.sheet].used = sl.used = c.frame;
   } else {
     if (sl.state == Slot::waiting) upload_frame(spr, frame);
     sl.used = c.frame;
@@ -770,6 +837,16 @@ int sprite_get_texture(int spr, int subimg) {
     if (h[i] == std::make_pair(spr, frame)) return static_cast<int>(i) + 1;
   h.emplace_back(spr, frame);
   return static_cast<int>(h.size());
+}
+
+void sprite_flush(int spr) {
+  Cache& c = cache();
+  const SpriteAsset* a = sprite_asset(spr);
+  if (!drawing() || !a || a->dynamic || spr >= static_cast<int>(c.sprites.size())) return;
+  for (size_t f = 0; f < c.sprites[spr].slots.size(); ++f) {
+    const Slot& sl = c.sprites[spr].slots[f];
+    if (sl.page < 0 && sl.state == Slot::ready && c.sprites[spr].frames[f].tex) release_own(spr, static_cast<int>(f));
+  }
 }
 
 }  // namespace mv

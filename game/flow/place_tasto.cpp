@@ -78,6 +78,8 @@ void PlaceTasto::on_step() {
     draw_set_alpha(1);
     draw_rectangle(15, 30, 75, 100, false);
     surface_reset_target();
+    // The card keeps its place's picture (an 8 MB texture) in its surface.
+    if (index >= 1 && index <= 4) sprite_flush(kPlacePicture[index]);
   }
 
   if (!surface_exists(shadow_surf)) {

@@ -295,6 +295,15 @@ class GlBackend final : public Backend {
     if (it == tex_.end() || id == canvas_ || id == screen_ || id == white_) return;
     flush();
     if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+    // Deleting a texture detaches it only from the framebuffers bound at the time: one left
+    // on the copying framebuffer (the last backdrop copied, 30 MB for the coast's) would
+    // keep its storage until the next copy.
+    if (tmp_fbo_tex_ == it->second.name) {
+      glBindFramebuffer(GL_FRAMEBUFFER, tmp_fbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      tmp_fbo_tex_ = 0;
+    }
     glDeleteTextures(1, &it->second.name);
     tex_.erase(it);
     if (batch_tex_ == id) batch_tex_ = 0;
@@ -772,6 +781,7 @@ class GlBackend final : public Backend {
     glBindFramebuffer(GL_FRAMEBUFFER, tmp_fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    tmp_fbo_tex_ = t.name;
     return tmp_fbo_;
   }
 
@@ -1056,6 +1066,7 @@ class GlBackend final : public Backend {
   bool direct_ = false, allow_direct_ = true, canvas_failed_ = false;
   GLint max_tex_ = 4096;
   GLuint vao_ = 0, vbo_ = 0, tmp_fbo_ = 0;
+  GLuint tmp_fbo_tex_ = 0;  // the texture attached to tmp_fbo_ (a copy's source)
   size_t vbo_size_ = 0, vbo_used_ = 0;
   static constexpr size_t kMinVertexBuffer = size_t{4} << 20;
   size_t unflushed_ = 0;  // triangles drawn since the last glFlush

@@ -425,6 +425,105 @@ TEST_F(Sprites, ANewRoomsFirstUploadsLetTheLastRoomsTexturesGo) {
   gfx_set_scene(nullptr);
 }
 
+// Past the budget (48 MB, three sheets), a frame whose place is taken on every sheet takes
+// it over on one where the frame there has not been drawn for half a second, rather than
+// a fourth sheet; the frame that made way is decoded again when next drawn, and each
+// shows its own picture. Frames of 1000 x 1000 lie four to a page, the first of each page
+// at the same place.
+TEST_F(Sprites, PastTheBudgetAFrameTakesThePlaceOfOneNotDrawnForAWhile) {
+  auto dir = temp_dir();
+  const std::array<std::array<uint8_t, 3>, 4> colours{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}}};
+  std::string sprites;
+  for (int i = 0; i < 4; ++i) {
+    Image img;
+    img.width = img.height = 1000;
+    img.rgba.assign(size_t{1000} * 1000 * 4, 255);
+    for (size_t p = 0; p < img.rgba.size(); p += 4) std::copy(colours[i].begin(), colours[i].end(), &img.rgba[p]);
+    std::string err;
+    ASSERT_TRUE(image_save_png((dir / ("c" + std::to_string(i) + ".png")).string(), img, err)) << err;
+  }
+  for (int s = 0; s < 16; ++s)  // sprite 4k + j: the picture of page k
+    sprites += std::string(s ? "," : "") + R"({"index": )" + std::to_string(s) + R"(, "name": "spr_)" +
+               std::to_string(s) + R"(", "width": 1000, "height": 1000, "frames": ["c)" + std::to_string(s / 4) +
+               R"(.png"]})";
+  std::ofstream(dir / "game.json") << R"({"sprites": [)" << sprites << R"(], "rooms": []})";
+  load_data_folder(dir.string());
+  const size_t sheet = size_t{2048} * 2048 * 4;
+  auto show = [](int spr, int x) { draw_sprite_ext(spr, 0, x, 0, 0.1, 0.1, 0, c_white, 1); };
+  frame([&] {
+    show(0, 0);
+    show(4, 200);
+    show(8, 400);
+  });
+  EXPECT_EQ(gfx::sprite_texture_bytes(), 3 * sheet);
+  for (int i = 0; i < 40; ++i) frame([&] { show(8, 400); });
+  frame([&] { show(12, 600); });  // sprite 0's place, not drawn for 40 frames
+  EXPECT_EQ(gfx::sprite_texture_bytes(), 3 * sheet);
+  for (int i = 0; i < 40; ++i) frame([&] { show(8, 400); show(12, 600); });
+  frame([&] {
+    show(0, 0);  // decoded again, in sprite 4's place
+    show(8, 400);
+    show(12, 600);
+  });
+  EXPECT_EQ(gfx::sprite_texture_bytes(), 3 * sheet);
+  const std::array<std::pair<int, int>, 3> shown{{{0, 0}, {400, 2}, {600, 3}}};
+  for (auto [x, c] : shown)
+    EXPECT_TRUE(near(canvas(x + 50, 50), {colours[c][0], colours[c][1], colours[c][2], 255})) << "at x " << x;
+}
+
+// A large frame let go of once drawn into a surface that keeps it (a card keeping its
+// place's picture) is decoded and uploaded again when next drawn, whole: drawn filtered
+// into a surface and copied texel for texel onto the canvas, it looks as it did.
+TEST_F(Sprites, ALargeFrameLetGoComesBackWhole) {
+  auto dir = temp_dir();
+  Image img;
+  img.width = 1100;
+  img.height = 500;
+  img.rgba.assign(size_t{1100} * 500 * 4, 255);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+      p[0] = static_cast<uint8_t>(x * 7);
+      p[1] = static_cast<uint8_t>(y * 5);
+      p[2] = static_cast<uint8_t>((x ^ y) * 3);
+    }
+  std::string err;
+  ASSERT_TRUE(image_save_png((dir / "place.png").string(), img, err)) << err;
+  std::ofstream(dir / "game.json") << R"({"sprites": [
+    {"index": 0, "name": "spr_place", "width": 1100, "height": 500, "frames": ["place.png"]}],
+    "rooms": []})";
+  load_data_folder(dir.string());
+  const int surf = surface_create(301, 101);
+  struct Shown { std::vector<uint8_t> card, canvas; };
+  auto draw = [&] {
+    frame([&] {
+      surface_set_target(surf);
+      draw_clear_alpha(c_black, 1);
+      draw_sprite_ext(0, 0, -15, -50, 0.2, 0.2, 0, c_white, 1);
+      surface_reset_target();
+      draw_clear(c_black);
+      draw_sprite(0, 0, 100, 50);
+      draw_rectangle(2040, 1140, 2041, 1141, false);  // ends the picture's batch
+    });
+    Shown s{std::vector<uint8_t>(size_t{301} * 101 * 4), std::vector<uint8_t>(size_t{1100} * 500 * 4)};
+    gfx::backend().flush();
+    EXPECT_TRUE(gfx::backend().texture_read(gfx::surface_rec(surf)->tex, 0, 0, 301, 101, s.card.data()));
+    EXPECT_TRUE(gfx::backend().texture_read(0, 100, 50, 1100, 500, s.canvas.data()));
+    return s;
+  };
+  const size_t bytes = size_t{1100} * 500 * 4;
+  const Shown before = draw();
+  EXPECT_EQ(gfx::sprite_texture_bytes(), bytes);
+  EXPECT_EQ(before.canvas, img.rgba);
+  sprite_flush(0);
+  EXPECT_EQ(gfx::sprite_texture_bytes(), 0u);
+  const Shown after = draw();
+  EXPECT_EQ(gfx::sprite_texture_bytes(), bytes);
+  EXPECT_EQ(after.card, before.card);
+  EXPECT_EQ(after.canvas, img.rgba);
+  surface_free(surf);
+}
+
 // ---- Shaders ----
 
 class Shaders : public mvtest::GlTest {
