@@ -421,6 +421,13 @@ class GlBackend final : public Backend {
       verts_.clear();
       return;
     }
+    if (uint32_t c; fill_of_whole_target(c)) {
+      // A one-colour opaque rectangle over all of the target (a room's colour backdrop,
+      // most often over the same colour's clear) writes what a clear writes.
+      verts_.clear();
+      clear(c);
+      return;
+    }
     // Pending clears of what the batch draws on or samples, before the target is bound.
     Tex* target = target_tex();
     do_pending_clear(*target);
@@ -763,6 +770,45 @@ class GlBackend final : public Backend {
     for (const Vertex& v : verts_)
       if ((v.rgba >> 24) != 255) return false;
     return true;
+  }
+
+  // An untextured batch of two triangles that tile a rectangle holding every pixel of the
+  // target, in one colour at full alpha, drawn opaque with every channel written and no
+  // scissor: `c` is that colour.
+  bool fill_of_whole_target(uint32_t& c) {
+    if (verts_.size() != 6 || batch_textured_ || user_prog_ || mask_ != 15 ||
+        !(blend_ == -1 || opaque_batch()))
+      return false;
+    const Tex* t = target_tex();
+    if (!t || t->coverage) return false;
+    int x0, y0, x1, y1;
+    drawn_rect(*t, x0, y0, x1, y1);
+    if (x0 != 0 || y0 != 0 || x1 != t->w || y1 != t->h) return false;
+    c = verts_[0].rgba;
+    for (const Vertex& v : verts_)
+      if (v.rgba != c) return false;
+    // The corners in target pixels; each triangle takes three of the rectangle's four,
+    // and the two leave out opposite ones, so that they meet along a diagonal.
+    const double kx = view_.vw / view_.ww, ky = view_.vh / view_.wh;
+    double px[6], py[6];
+    for (int i = 0; i < 6; ++i) {
+      px[i] = view_.vx + (verts_[i].x - view_.wx) * kx;
+      py[i] = view_.vy + (verts_[i].y - view_.wy) * ky;
+    }
+    const double lx = *std::min_element(px, px + 6), hx = *std::max_element(px, px + 6);
+    const double ly = *std::min_element(py, py + 6), hy = *std::max_element(py, py + 6);
+    if (lx > 0 || ly > 0 || hx < t->w || hy < t->h) return false;
+    int left_out[2];
+    for (int k = 0; k < 2; ++k) {
+      int seen = 0;
+      for (int i = 3 * k; i < 3 * k + 3; ++i) {
+        if ((px[i] != lx && px[i] != hx) || (py[i] != ly && py[i] != hy)) return false;
+        seen |= 1 << ((px[i] == hx ? 1 : 0) + (py[i] == hy ? 2 : 0));
+      }
+      if (__builtin_popcount(seen) != 3) return false;
+      left_out[k] = __builtin_ctz(~seen & 15);
+    }
+    return (left_out[0] ^ left_out[1]) == 3;  // opposite corners differ in both bits
   }
 
   // Every vertex at zero alpha, under a blend mode where zero alpha leaves the target as
