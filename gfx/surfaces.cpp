@@ -429,18 +429,9 @@ GfxFrameStats gfx_frame_stats() {
   return {f.draw_calls, f.batches, f.target_switches, f.shader_switches, f.texture_switches, f.triangles};
 }
 
-namespace {
-
-/// True when nothing of a sprite drawn at (x, y), scaled and rotated about its origin, can
-/// land on what drawing goes to: the target surface, or the view's world rectangle. A
-/// room's asset layers hold a whole level's pictures, most of them out of sight.
-bool sprite_out_of_sight(int spr, double x, double y, double xs, double ys, double rot) {
+bool draw_sprite_visible(int spr, double x, double y, double xs, double ys, double rot) {
   const SpriteAsset* a = sprite_asset(spr);
-  if (!a) return false;
-  const State& s = st();
-  double wx = s.base.wx, wy = s.base.wy, ww = s.base.ww, wh = s.base.wh;
-  if (!s.targets.empty())
-    if (const SurfaceRec* r = surface_rec(s.targets.back())) wx = 0, wy = 0, ww = r->w, wh = r->h;
+  if (!a) return true;
   const double c = std::cos(rot * std::numbers::pi / 180), sn = std::sin(rot * std::numbers::pi / 180);
   double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
   for (double lx : {-a->xorigin * xs, (a->width - a->xorigin) * xs})
@@ -450,10 +441,8 @@ bool sprite_out_of_sight(int spr, double x, double y, double xs, double ys, doub
       y0 = std::min(y0, py), y1 = std::max(y1, py);
     }
   // A pixel's margin, so that rounding never loses a sliver at the edge.
-  return x1 < wx - 1 || x0 > wx + ww + 1 || y1 < wy - 1 || y0 > wy + wh + 1;
+  return draw_area_visible(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
 }
-
-}  // namespace
 
 void draw_layer_content(const Layer& l) {
   const LayerDef& d = l.def;
@@ -501,7 +490,7 @@ void draw_layer_content(const Layer& l) {
   for (auto& a : d.sprites) {
     record_sprite(a.sprite, a.image_index, a.x + l.x, a.y + l.y, a.xscale, a.yscale, a.angle, a.colour, a.alpha);
     if (!drawing() ||
-        sprite_out_of_sight(a.sprite, a.x + l.x, a.y + l.y, a.xscale, a.yscale, a.angle))
+        !draw_sprite_visible(a.sprite, a.x + l.x, a.y + l.y, a.xscale, a.yscale, a.angle))
       continue;
     bool rec = st().recording;
     st().recording = false;

@@ -56,19 +56,22 @@ void SolidObj::on_draw() {
   const double h = 64 * image_yscale;
   // The pieces reach from 16 px above the top to 16 px below a column's foot.
   if (out_of_sight(y - 16, y + std::max(h, 64.0) + 96)) return;
+  // A tall column reaches far out of sight: only its pieces in sight are drawn.
+  auto piece = [](int frame, double px, double py) {
+    if (draw_sprite_visible(spr_grass, px, py, 1, 1, 0)) draw_sprite(spr_grass, frame, px, py);
+  };
   if (num_gt(image_xscale, 1)) {  // a wide block: a strip along its top
-    draw_sprite(spr_grass, block_at(x, y - 1) ? grass_left_covered : grass_left, x, y - 16);
+    piece(block_at(x, y - 1) ? grass_left_covered : grass_left, x, y - 16);
     for (double c = 64; c < w - 64; c += 64) {
-      draw_sprite(spr_grass, grass_middle, x + c, y - 16);
+      piece(grass_middle, x + c, y - 16);
       if (block_at(x + c, y) || block_at(x + c, y + 1) || block_at(x + c, y - 1))
-        draw_sprite(spr_grass, grass_junction, x + c, y - 16);
+        piece(grass_junction, x + c, y - 16);
     }
-    draw_sprite(spr_grass, block_at(x + w - 64, y - 1) ? grass_right_covered : grass_right,
-                x + w - 64, y - 16);
+    piece(block_at(x + w - 64, y - 1) ? grass_right_covered : grass_right, x + w - 64, y - 16);
   } else if (num_gt(image_yscale, 1)) {  // a narrow column: down its side
-    draw_sprite(spr_grass, column_head, x, y - 16);
-    for (double c = 32; c < h - 64; c += 32) draw_sprite(spr_grass, column_body, x, y + c);
-    draw_sprite(spr_grass, column_foot, x, y + h - 80);
+    piece(column_head, x, y - 16);
+    for (double c = 32; c < h - 64; c += 32) piece(column_body, x, y + c);
+    piece(column_foot, x, y + h - 80);
   }
 }
 
