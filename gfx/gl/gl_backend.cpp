@@ -421,12 +421,15 @@ class GlBackend final : public Backend {
       verts_.clear();
       return;
     }
-    if (uint32_t c; fill_of_whole_target(c)) {
+    if (uint32_t c; const size_t end = whole_target_fill(c)) {
       // A one-colour opaque rectangle over all of the target (a room's colour backdrop,
-      // most often over the same colour's clear) writes what a clear writes.
-      verts_.clear();
-      clear(c);
-      return;
+      // most often over the same colour's clear) writes what a clear writes, and hides
+      // what the batch drew before it: the clear is left pending, the rest drawn over it.
+      verts_.erase(verts_.begin(), verts_.begin() + static_cast<std::ptrdiff_t>(end));
+      Tex* t = target_tex();
+      t->solid = t->clear_pending = true;
+      t->solid_rgba = c;
+      if (verts_.empty()) return;
     }
     // Pending clears of what the batch draws on or samples, before the target is bound.
     Tex* target = target_tex();
@@ -772,32 +775,44 @@ class GlBackend final : public Backend {
     return true;
   }
 
-  // An untextured batch of two triangles that tile a rectangle holding every pixel of the
-  // target, in one colour at full alpha, drawn opaque with every channel written and no
-  // scissor: `c` is that colour.
-  bool fill_of_whole_target(uint32_t& c) {
-    if (verts_.size() != 6 || batch_textured_ || user_prog_ || mask_ != 15 ||
-        !(blend_ == -1 || opaque_batch()))
-      return false;
+  // Where the batch's last rectangle that holds every pixel of the target ends (0 for
+  // none): two triangles in a row that tile it, untextured, in one colour, written opaque
+  // into every channel with no scissor; `c` is that colour.
+  size_t whole_target_fill(uint32_t& c) {
+    if (verts_.size() < 6 || batch_textured_ || user_prog_ || mask_ != 15 ||
+        !(blend_ == -1 || blend_ == bm_normal))
+      return 0;
     const Tex* t = target_tex();
-    if (!t || t->coverage) return false;
+    if (!t || t->coverage) return 0;
     int x0, y0, x1, y1;
     drawn_rect(*t, x0, y0, x1, y1);
-    if (x0 != 0 || y0 != 0 || x1 != t->w || y1 != t->h) return false;
-    c = verts_[0].rgba;
-    for (const Vertex& v : verts_)
-      if (v.rgba != c) return false;
-    // The corners in target pixels; each triangle takes three of the rectangle's four,
-    // and the two leave out opposite ones, so that they meet along a diagonal.
+    if (x0 != 0 || y0 != 0 || x1 != t->w || y1 != t->h) return 0;
+    for (size_t at = verts_.size() - 6;; at -= 3) {
+      if (fills_target(&verts_[at], *t)) {
+        c = verts_[at].rgba;
+        return at + 6;
+      }
+      if (at < 3) return 0;
+    }
+  }
+
+  // Whether six vertices in one colour (opaque under normal blending) make two triangles
+  // that hold every pixel of the target: each takes three corners of one rectangle, and the
+  // two leave out opposite corners, so that they meet along its diagonal.
+  bool fills_target(const Vertex* v, const Tex& t) const {
+    const uint32_t c = v[0].rgba;
+    if (blend_ == bm_normal && (c >> 24) != 255) return false;
+    for (int i = 1; i < 6; ++i)
+      if (v[i].rgba != c) return false;
     const double kx = view_.vw / view_.ww, ky = view_.vh / view_.wh;
     double px[6], py[6];
     for (int i = 0; i < 6; ++i) {
-      px[i] = view_.vx + (verts_[i].x - view_.wx) * kx;
-      py[i] = view_.vy + (verts_[i].y - view_.wy) * ky;
+      px[i] = view_.vx + (v[i].x - view_.wx) * kx;
+      py[i] = view_.vy + (v[i].y - view_.wy) * ky;
     }
     const double lx = *std::min_element(px, px + 6), hx = *std::max_element(px, px + 6);
     const double ly = *std::min_element(py, py + 6), hy = *std::max_element(py, py + 6);
-    if (lx > 0 || ly > 0 || hx < t->w || hy < t->h) return false;
+    if (lx > 0 || ly > 0 || hx < t.w || hy < t.h) return false;
     int left_out[2];
     for (int k = 0; k < 2; ++k) {
       int seen = 0;
