@@ -626,6 +626,49 @@ TEST_F(Sprites, AssetLayerPicturesOutOfSightCostNothingAndThoseReachingInShow) {
   EXPECT_TRUE(near(canvas(8, 700), {0, 0, 0, 255}));
 }
 
+// Where a batch of one picture samples only its opaque parts at full alpha, those triangles
+// are drawn unblended and the rest blended, in their order: the same picture either way.
+TEST_F(Sprites, OpaquePartsOfAPictureAreDrawnUnblendedAndTheRestBlended) {
+  gfx::Backend& b = gfx::backend();
+  const int sheet = b.texture_create_blank(64, 32);
+  ASSERT_GT(sheet, 0);
+  std::vector<uint8_t> blue(32 * 32 * 4), green(32 * 32 * 4);
+  for (size_t i = 0; i < blue.size(); i += 4) {
+    blue[i + 2] = blue[i + 3] = 255;
+    green[i + 1] = 255;
+    green[i + 3] = 128;
+  }
+  b.texture_update(sheet, 0, 0, 32, 32, blue.data());
+  b.texture_update(sheet, 32, 0, 32, 32, green.data());
+  frame([] {});
+  const int empty = gfx_frame_stats().draw_calls;
+  // Quads at x: the blue half, the green half, the blue half at half alpha, the whole, the
+  // blue half again (each blue quad keeps half a texel clear of the green).
+  struct Quad {
+    float x, u0, u1;
+    uint8_t alpha;
+  };
+  const Quad quads[] = {{0, 0, 0.4f, 255}, {100, 0.5f, 1, 255}, {200, 0, 0.4f, 128}, {300, 0, 1, 255},
+                        {400, 0.1f, 0.4f, 255}};
+  frame([&] {
+    gfx::Vertex* v = b.triangles(sheet, 6 * std::size(quads));
+    for (const Quad& q : quads) {
+      const uint32_t c = 0x00ffffffu | (uint32_t{q.alpha} << 24);
+      const gfx::Vertex a{q.x, 0, q.u0, 0, c}, r{q.x + 32, 0, q.u1, 0, c}, d{q.x, 32, q.u0, 1, c},
+          e{q.x + 32, 32, q.u1, 1, c};
+      for (const gfx::Vertex& w : {a, r, e, a, e, d}) *v++ = w;
+    }
+  });
+  // Runs: blue | green, half-alpha blue, the whole | the blue half again.
+  EXPECT_EQ(gfx_frame_stats().draw_calls - empty, 3);
+  EXPECT_TRUE(near(canvas(8, 16), {0, 0, 255, 255}));
+  EXPECT_TRUE(near(canvas(116, 16), {0, 128, 0, 255}));
+  EXPECT_TRUE(near(canvas(216, 16), {0, 0, 128, 255}));
+  EXPECT_TRUE(near(canvas(324, 16), {0, 128, 0, 255}));
+  EXPECT_TRUE(near(canvas(416, 16), {0, 0, 255, 255}));
+  b.texture_delete(sheet);
+}
+
 // A one-colour opaque fill of all of a target writes what a clear of it writes, and hides
 // what its batch drew before it: neither costs a pass over the pixels. A fill that leaves a
 // pixel, a channel or the old colour showing is drawn as it is.
