@@ -198,6 +198,10 @@ bool draw_get_pixel_origin(double& x, double& y);
 /// Whether anything drawn inside the rectangle (x0, y0)-(x1, y1) can show in what is drawn
 /// into now: the target set (its own pixels), or the view's world rectangle.
 bool draw_area_visible(double x0, double y0, double x1, double y1);
+/// Whether anything of a sprite drawn at (x, y), scaled and rotated about its origin, can
+/// show in what is drawn into now (as draw_area_visible). A room's asset layers skip the
+/// pictures that cannot: a level many screens tall has most of them out of sight.
+bool draw_sprite_visible(int spr, double x, double y, double xs, double ys, double rot);
 double surface_get_width(int surf);
 double surface_get_height(int surf);
 void surface_copy(int dest, double x, double y, int src);

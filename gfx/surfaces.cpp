@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "base/assets.h"
 #include "base/room.h"
@@ -428,6 +429,21 @@ GfxFrameStats gfx_frame_stats() {
   return {f.draw_calls, f.batches, f.target_switches, f.shader_switches, f.texture_switches, f.triangles};
 }
 
+bool draw_sprite_visible(int spr, double x, double y, double xs, double ys, double rot) {
+  const SpriteAsset* a = sprite_asset(spr);
+  if (!a) return true;
+  const double c = std::cos(rot * std::numbers::pi / 180), sn = std::sin(rot * std::numbers::pi / 180);
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  for (double lx : {-a->xorigin * xs, (a->width - a->xorigin) * xs})
+    for (double ly : {-a->yorigin * ys, (a->height - a->yorigin) * ys}) {
+      const double px = x + lx * c + ly * sn, py = y - lx * sn + ly * c;
+      x0 = std::min(x0, px), x1 = std::max(x1, px);
+      y0 = std::min(y0, py), y1 = std::max(y1, py);
+    }
+  // A pixel's margin, so that rounding never loses a sliver at the edge.
+  return draw_area_visible(x0 - 1, y0 - 1, x1 + 1, y1 + 1);
+}
+
 void draw_layer_content(const Layer& l) {
   const LayerDef& d = l.def;
   if (d.kind == LayerDef::Kind::background) {
@@ -473,7 +489,9 @@ void draw_layer_content(const Layer& l) {
   }
   for (auto& a : d.sprites) {
     record_sprite(a.sprite, a.image_index, a.x + l.x, a.y + l.y, a.xscale, a.yscale, a.angle, a.colour, a.alpha);
-    if (!drawing()) continue;
+    if (!drawing() ||
+        !draw_sprite_visible(a.sprite, a.x + l.x, a.y + l.y, a.xscale, a.yscale, a.angle))
+      continue;
     bool rec = st().recording;
     st().recording = false;
     draw_sprite_ext(a.sprite, a.image_index, a.x + l.x, a.y + l.y, a.xscale, a.yscale, a.angle, a.colour, a.alpha);

@@ -63,6 +63,8 @@ void CadeObj::on_alarm(int n) {
   audio_play_sound(snd_crack, 1, false);
 }
 
-void CadeObj::on_draw() { draw_sprite(spr_grass, 0, x, y - 16); }
+void CadeObj::on_draw() {
+  if (draw_sprite_visible(spr_grass, x, y - 16, 1, 1, 0)) draw_sprite(spr_grass, 0, x, y - 16);
+}
 
 }  // namespace game

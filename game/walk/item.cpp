@@ -94,11 +94,9 @@ void Item::on_collision(Instance&) {
 
 void Item::on_draw() {
   r += 2;
-  gpu_set_blendmode(bm_add);
-  draw_sprite_ext(spr_halo, 0, x, y, 0.35, 0.35, r, kWhite, 0.2);
-  draw_sprite_ext(spr_halo, 0, x, y, 0.45, 0.45, -0.75 * r, kWhite, 0.2);
-  gpu_set_blendmode(bm_normal);
-  draw_sprite_ext(spr, 0, x, y, 0.45, 0.45, 0, kWhite, 1);
+  draw_halo(x, y, r);
+  if (draw_sprite_visible(spr, x, y, 0.45, 0.45, 0))
+    draw_sprite_ext(spr, 0, x, y, 0.45, 0.45, 0, kWhite, 1);
 }
 
 }  // namespace game

@@ -61,6 +61,17 @@ void level_restore(double d, double chk_session_time) {
   });
 }
 
+void draw_halo(double x, double y, double r) {
+  constexpr int kWhite = 16777215;
+  if (!draw_sprite_visible(spr_halo, x, y, 0.35, 0.35, r) &&
+      !draw_sprite_visible(spr_halo, x, y, 0.45, 0.45, -0.75 * r))
+    return;
+  gpu_set_blendmode(bm_add);
+  draw_sprite_ext(spr_halo, 0, x, y, 0.35, 0.35, r, kWhite, 0.2);
+  draw_sprite_ext(spr_halo, 0, x, y, 0.45, 0.45, -0.75 * r, kWhite, 0.2);
+  gpu_set_blendmode(bm_normal);
+}
+
 namespace {
 
 /// The instance that creation code runs for, as the object the code was written for.

@@ -24,6 +24,11 @@ inline constexpr int snd_checkpoint = 39;    // a checkpoint flag touched
 /// Depth of terrain blocks and falling platforms.
 inline constexpr double kTerrainDepth = 450;
 
+/// The light rays behind an item or an extra life at (x, y): two faint additive copies of
+/// the halo, turned by `r` and by -0.75 `r`. Left out, blend mode changes and all, where
+/// neither copy can show: the level holds many pieces out of sight.
+void draw_halo(double x, double y, double r);
+
 /// The restore's pass over the level: every terrain block, falling platform, item,
 /// checkpoint flag and extra life still present goes to its start position plus the
 /// scroll distance `d` of the save; items taken after the save (`time_preso` above

@@ -29,13 +29,9 @@ void Vita::on_collision(Instance&) {
 }
 
 void Vita::on_draw() {
-  constexpr int kWhite = 16777215;
   r += 2;
-  gpu_set_blendmode(bm_add);
-  draw_sprite_ext(spr_halo, 0, x, y, 0.35, 0.35, r, kWhite, 0.2);
-  draw_sprite_ext(spr_halo, 0, x, y, 0.45, 0.45, -0.75 * r, kWhite, 0.2);
-  gpu_set_blendmode(bm_normal);
-  draw_self();
+  draw_halo(x, y, r);
+  if (draw_sprite_visible(sprite_index, x, y, image_xscale, image_yscale, image_angle)) draw_self();
 }
 
 }  // namespace game

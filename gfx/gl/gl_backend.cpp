@@ -13,6 +13,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -115,6 +116,9 @@ struct Tex {
   // target, and dropped when a copy covers the whole target first (a room's backdrop over
   // its cleared surface), which spares the renderer a pass and a wait.
   bool clear_pending = false;
+  // Rectangles of a picture (x0, y0, x1, y1 in texels) uploaded without a transparent
+  // texel and not written over since: a sheet's opaque frames, padding included.
+  std::vector<std::array<int, 4>> opaque_parts;
 };
 
 bool all_opaque(const uint8_t* rgba, size_t pixels) {
@@ -281,7 +285,12 @@ class GlBackend final : public Backend {
     Tex* t = find(id);
     if (!t || !rgba || t->window) return;
     flush();
-    if (t->opaque) t->opaque = all_opaque(rgba, static_cast<size_t>(w) * h);
+    const bool opaque = all_opaque(rgba, static_cast<size_t>(w) * h);
+    if (t->opaque) t->opaque = opaque;
+    std::erase_if(t->opaque_parts, [&](const std::array<int, 4>& p) {
+      return p[0] < x + w && x < p[2] && p[1] < y + h && y < p[3];
+    });
+    if (opaque && !t->target) t->opaque_parts.push_back({x, y, x + w, y + h});
     do_pending_clear(*t);
     t->solid = false;
     glActiveTexture(GL_TEXTURE0);
@@ -453,6 +462,16 @@ class GlBackend final : public Backend {
       verts_.clear();
       return;
     }
+    if (uint32_t c; const size_t end = whole_target_fill(c)) {
+      // A one-colour opaque rectangle over all of the target (a room's colour backdrop,
+      // most often over the same colour's clear) writes what a clear writes, and hides
+      // what the batch drew before it: the clear is left pending, the rest drawn over it.
+      verts_.erase(verts_.begin(), verts_.begin() + static_cast<std::ptrdiff_t>(end));
+      Tex* t = target_tex();
+      t->solid = t->clear_pending = true;
+      t->solid_rgba = c;
+      if (verts_.empty()) return;
+    }
     // Pending clears of what the batch draws on or samples, before the target is bound.
     Tex* target = target_tex();
     do_pending_clear(*target);
@@ -489,11 +508,11 @@ class GlBackend final : public Backend {
     // the picture is the same, and the software renderer neither reads the target back nor
     // keeps what the batch covers whole.
     bool blend = blend_ != -1 && !opaque_batch();
-    if (blend != blend_on_) {
-      if (blend) glEnable(GL_BLEND);
-      else glDisable(GL_BLEND);
-      blend_on_ = blend;
-    }
+    // Or in runs: triangles that sample only opaque parts of their picture at full alpha
+    // are drawn unblended, the rest blended, in their order.
+    opaque_run_ends_.clear();
+    if (blend) find_opaque_runs();
+    if (opaque_run_ends_.empty()) set_blending(blend);
     // Textures: the batch's on unit 0, staged samplers on the others.
     int t0 = batch_textured_ && batch_tex_ ? batch_tex_ : white_;
     if (batch_textured_ && t0 != bound_tex_unit0_) {
@@ -515,15 +534,16 @@ class GlBackend final : public Backend {
     // Mesa's software renderer bins a draw on this thread and rasterises it on its own
     // threads only once the commands are flushed: large batches go in slices, each flushed,
     // so that rasterising one overlaps binning the next.
-    const size_t slice = kSliceTriangles * 3;
-    for (size_t at = 0; at < verts_.size(); at += slice) {
-      size_t n = std::min(slice, verts_.size() - at);
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(base + at), static_cast<GLsizei>(n));
-      ++stats_.draw_calls;
-      unflushed_ += n / 3;
-      if (unflushed_ >= kSliceTriangles) {
-        glFlush();
-        unflushed_ = 0;
+    if (opaque_run_ends_.empty()) {
+      draw_arrays(base, 0, verts_.size());
+    } else {
+      size_t from = 0;
+      bool opaque_run = opaque_run_starts_opaque_;
+      for (size_t end : opaque_run_ends_) {
+        set_blending(!opaque_run);
+        draw_arrays(base, from, end);
+        from = end;
+        opaque_run = !opaque_run;
       }
     }
     ++stats_.batches;
@@ -843,6 +863,125 @@ class GlBackend final : public Backend {
     return true;
   }
 
+  void set_blending(bool blend) {
+    if (blend == blend_on_) return;
+    if (blend) glEnable(GL_BLEND);
+    else glDisable(GL_BLEND);
+    blend_on_ = blend;
+  }
+
+  // Draws vertices [from, to) of the batch's place in the vertex buffer. Mesa's software
+  // renderer bins a draw on this thread and rasterises it on its own threads only once the
+  // commands are flushed: large batches go in slices, each flushed, so that rasterising
+  // one overlaps binning the next.
+  void draw_arrays(size_t base, size_t from, size_t to) {
+    const size_t slice = kSliceTriangles * 3;
+    for (size_t at = from; at < to; at += slice) {
+      size_t n = std::min(slice, to - at);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(base + at), static_cast<GLsizei>(n));
+      ++stats_.draw_calls;
+      unflushed_ += n / 3;
+      if (unflushed_ >= kSliceTriangles) {
+        glFlush();
+        unflushed_ = 0;
+      }
+    }
+  }
+
+  // For a blended batch of a picture under normal blending: where its runs of triangles
+  // that cover only opaque parts of the picture, at full alpha, and of the others end
+  // (left empty when the batch is one run), and whether the first run is opaque. Normal
+  // blending of an opaque source leaves nothing of the destination, so those runs are
+  // drawn unblended: a sky's band that shares its page with translucent clouds.
+  void find_opaque_runs() {
+    if (blend_ != bm_normal || user_prog_ || !batch_textured_) return;
+    const Tex* t = find(batch_tex_);
+    if (!t || t->opaque_parts.empty()) return;
+    bool any = false, prev = false;
+    for (size_t i = 0; i + 2 < verts_.size(); i += 3) {
+      const bool o = samples_opaque(&verts_[i], *t);
+      if (i == 0) opaque_run_starts_opaque_ = o;
+      else if (o != prev) opaque_run_ends_.push_back(i);
+      prev = o;
+      any = any || o;
+    }
+    if (!any) {
+      opaque_run_ends_.clear();
+      return;
+    }
+    opaque_run_ends_.push_back(verts_.size());
+  }
+
+  // Whether a triangle at full alpha samples only texels of one opaque part: linear
+  // filtering reads up to half a texel about the texture coordinates it spans, and
+  // clamped to the edge, reads the edge's texels beyond it.
+  bool samples_opaque(const Vertex* v, const Tex& t) const {
+    for (int k = 0; k < 3; ++k)
+      if ((v[k].rgba >> 24) != 255) return false;
+    double u0 = std::min({v[0].u, v[1].u, v[2].u}) * t.w - 0.51;
+    double u1 = std::max({v[0].u, v[1].u, v[2].u}) * t.w + 0.51;
+    double v0 = std::min({v[0].v, v[1].v, v[2].v}) * t.h - 0.51;
+    double v1 = std::max({v[0].v, v[1].v, v[2].v}) * t.h + 0.51;
+    if (wrap_ == GL_CLAMP_TO_EDGE) {
+      u0 = std::max(u0, 0.0), u1 = std::min(u1, double(t.w));
+      v0 = std::max(v0, 0.0), v1 = std::min(v1, double(t.h));
+    }
+    for (const auto& p : t.opaque_parts)
+      if (u0 >= p[0] && u1 <= p[2] && v0 >= p[1] && v1 <= p[3]) return true;
+    return false;
+  }
+
+  // Where the batch's last rectangle that holds every pixel of the target ends (0 for
+  // none): two triangles in a row that tile it, untextured, in one colour, written opaque
+  // into every channel with no scissor; `c` is that colour.
+  size_t whole_target_fill(uint32_t& c) {
+    if (verts_.size() < 6 || batch_textured_ || user_prog_ || mask_ != 15 ||
+        !(blend_ == -1 || blend_ == bm_normal))
+      return 0;
+    const Tex* t = target_tex();
+    if (!t || t->coverage) return 0;
+    int x0, y0, x1, y1;
+    drawn_rect(*t, x0, y0, x1, y1);
+    if (x0 != 0 || y0 != 0 || x1 != t->w || y1 != t->h) return 0;
+    for (size_t at = verts_.size() - 6;; at -= 3) {
+      if (fills_target(&verts_[at], *t)) {
+        c = verts_[at].rgba;
+        return at + 6;
+      }
+      if (at < 3) return 0;
+    }
+  }
+
+  // Whether six vertices in one colour (opaque under normal blending) make two triangles
+  // that hold every pixel of the target: each takes three corners of one rectangle, and the
+  // two leave out opposite corners, so that they meet along its diagonal.
+  bool fills_target(const Vertex* v, const Tex& t) const {
+    const uint32_t c = v[0].rgba;
+    if (blend_ == bm_normal && (c >> 24) != 255) return false;
+    for (int i = 1; i < 6; ++i)
+      if (v[i].rgba != c) return false;
+    const double kx = view_.vw / view_.ww, ky = view_.vh / view_.wh;
+    double px[6], py[6];
+    for (int i = 0; i < 6; ++i) {
+      px[i] = view_.vx + (v[i].x - view_.wx) * kx;
+      py[i] = view_.vy + (v[i].y - view_.wy) * ky;
+    }
+    const double lx = *std::min_element(px, px + 6), hx = *std::max_element(px, px + 6);
+    const double ly = *std::min_element(py, py + 6), hy = *std::max_element(py, py + 6);
+    if (lx > 0 || ly > 0 || hx < t.w || hy < t.h) return false;
+    int left_out[2];
+    for (int k = 0; k < 2; ++k) {
+      int seen = 0;
+      for (int i = 3 * k; i < 3 * k + 3; ++i) {
+        if ((px[i] != lx && px[i] != hx) || (py[i] != ly && py[i] != hy)) return false;
+        seen |= 1 << ((px[i] == hx ? 1 : 0) + (py[i] == hy ? 2 : 0));
+      }
+      if (__builtin_popcount(seen) != 3) return false;
+      left_out[k] = __builtin_ctz(~seen & 15);
+    }
+    return (left_out[0] ^ left_out[1]) == 3;  // opposite corners differ in both bits
+  }
+
   // Every vertex at zero alpha, under a blend mode where zero alpha leaves the target as
   // it is (normal, additive, subtractive), through a built-in program (which weights the
   // colour by that alpha). Max blending darkens by the source colour whatever its alpha,
@@ -1071,6 +1210,8 @@ class GlBackend final : public Backend {
   static constexpr size_t kMinVertexBuffer = size_t{4} << 20;
   size_t unflushed_ = 0;  // triangles drawn since the last glFlush
   static constexpr size_t kSliceTriangles = 3000;
+  std::vector<size_t> opaque_run_ends_;
+  bool opaque_run_starts_opaque_ = false;
   static constexpr double kCopyArea = 512.0 * 512.0;  // pixels from which copying pays
   GLuint nearest_ = 0;    // sampler object for texel-exact batches
   bool nearest_bound_ = false;

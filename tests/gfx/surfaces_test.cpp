@@ -686,6 +686,138 @@ TEST_F(Sprites, InvisibleBatchesAreSkippedUnlessTheyStillChangeThePicture) {
   }
 }
 
+// A room's asset layer draws only the pictures that can show: those far out of the view
+// cost no triangle, while one that reaches into it (across an edge, or turned into it)
+// still shows its part.
+TEST_F(Sprites, AssetLayerPicturesOutOfSightCostNothingAndThoseReachingInShow) {
+  const int spr = picture_sprite(100, 100, [](int, int, uint8_t*) {});
+  ASSERT_GE(spr, 0);
+  auto show = [&](std::vector<LayerDef::AssetSprite> pictures) {
+    LayerDef layer;
+    layer.name = "Assets";
+    layer.kind = LayerDef::Kind::assets;
+    for (auto& a : pictures) a.sprite = spr;
+    layer.sprites = std::move(pictures);
+    RoomDef r = mvtest::make_room(0, "r");
+    r.background_colour = c_black;
+    r.layers.push_back(layer);
+    rooms({r}, {0});
+    engine().start(0);
+    steps(1);
+    return gfx_frame_stats().triangles;
+  };
+  LayerDef::AssetSprite in_view;
+  in_view.x = in_view.y = 500;
+  const int alone = show({in_view});
+  LayerDef::AssetSprite far_right = in_view, far_above = in_view, across = in_view, turned = in_view;
+  far_right.x = 5000;
+  far_above.y = -3000;
+  across.x = -50;  // its right half in the view
+  across.y = 300;
+  turned.x = -120;  // out of the view unturned; turned by 45 degrees its corner reaches x 21
+  turned.y = 800;
+  turned.angle = 45;
+  EXPECT_EQ(show({in_view, far_right, far_above}), alone);
+  EXPECT_EQ(show({in_view, across, turned}), alone + 4);
+  EXPECT_TRUE(near(canvas(550, 550), {255, 255, 255, 255}));
+  EXPECT_TRUE(near(canvas(20, 350), {255, 255, 255, 255})) << "across the left edge";
+  EXPECT_TRUE(near(canvas(8, 800), {255, 255, 255, 255})) << "turned into the view";
+  EXPECT_TRUE(near(canvas(8, 700), {0, 0, 0, 255}));
+}
+
+// Where a batch of one picture samples only its opaque parts at full alpha, those triangles
+// are drawn unblended and the rest blended, in their order: the same picture either way.
+TEST_F(Sprites, OpaquePartsOfAPictureAreDrawnUnblendedAndTheRestBlended) {
+  gfx::Backend& b = gfx::backend();
+  const int sheet = b.texture_create_blank(64, 32);
+  ASSERT_GT(sheet, 0);
+  std::vector<uint8_t> blue(32 * 32 * 4), green(32 * 32 * 4);
+  for (size_t i = 0; i < blue.size(); i += 4) {
+    blue[i + 2] = blue[i + 3] = 255;
+    green[i + 1] = 255;
+    green[i + 3] = 128;
+  }
+  b.texture_update(sheet, 0, 0, 32, 32, blue.data());
+  b.texture_update(sheet, 32, 0, 32, 32, green.data());
+  frame([] {});
+  const int empty = gfx_frame_stats().draw_calls;
+  // Quads at x: the blue half, the green half, the blue half at half alpha, the whole, the
+  // blue half again (each blue quad keeps half a texel clear of the green).
+  struct Quad {
+    float x, u0, u1;
+    uint8_t alpha;
+  };
+  const Quad quads[] = {{0, 0, 0.4f, 255}, {100, 0.5f, 1, 255}, {200, 0, 0.4f, 128}, {300, 0, 1, 255},
+                        {400, 0.1f, 0.4f, 255}};
+  frame([&] {
+    gfx::Vertex* v = b.triangles(sheet, 6 * std::size(quads));
+    for (const Quad& q : quads) {
+      const uint32_t c = 0x00ffffffu | (uint32_t{q.alpha} << 24);
+      const gfx::Vertex a{q.x, 0, q.u0, 0, c}, r{q.x + 32, 0, q.u1, 0, c}, d{q.x, 32, q.u0, 1, c},
+          e{q.x + 32, 32, q.u1, 1, c};
+      for (const gfx::Vertex& w : {a, r, e, a, e, d}) *v++ = w;
+    }
+  });
+  // Runs: blue | green, half-alpha blue, the whole | the blue half again.
+  EXPECT_EQ(gfx_frame_stats().draw_calls - empty, 3);
+  EXPECT_TRUE(near(canvas(8, 16), {0, 0, 255, 255}));
+  EXPECT_TRUE(near(canvas(116, 16), {0, 128, 0, 255}));
+  EXPECT_TRUE(near(canvas(216, 16), {0, 0, 128, 255}));
+  EXPECT_TRUE(near(canvas(324, 16), {0, 128, 0, 255}));
+  EXPECT_TRUE(near(canvas(416, 16), {0, 0, 255, 255}));
+  b.texture_delete(sheet);
+}
+
+// A one-colour opaque fill of all of a target writes what a clear of it writes, and hides
+// what its batch drew before it: neither costs a pass over the pixels. A fill that leaves a
+// pixel, a channel or the old colour showing is drawn as it is.
+TEST_F(Sprites, AWholeTargetFillIsAClearOnlyWhereItHidesEverything) {
+  const int s = surface_create(100, 60);
+  frame([] {});
+  const int empty = gfx_frame_stats().draw_calls;
+  const Px red{200, 0, 0, 255};
+  struct Case {
+    const char* what;
+    std::function<void()> fill;
+    int calls;                         // draw calls for the square and the fill
+    Px in_square, in_last_column;      // at (15, 15) and (99, 30)
+  };
+  const Case cases[] = {
+      {"opaque over all", [] { draw_rectangle(0, 0, 100, 60, false); }, 0, {0, 0, 200, 255}, {0, 0, 200, 255}},
+      {"a column short", [] { draw_rectangle(0, 0, 98, 60, false); }, 1, {0, 0, 200, 255}, red},
+      {"half transparent", [] {
+         draw_set_alpha(0.5);
+         draw_rectangle(0, 0, 100, 60, false);
+         draw_set_alpha(1);
+       }, 1, {0, 100, 100, 255}, {100, 0, 100, 255}},
+      {"blue channel only", [] {
+         gpu_set_colorwriteenable(false, false, true, false);
+         draw_rectangle(0, 0, 100, 60, false);
+         gpu_set_colorwriteenable(true, true, true, true);
+       }, 2, {0, 200, 200, 255}, {200, 0, 200, 255}},
+      {"added", [] {
+         gpu_set_blendmode(bm_add);
+         draw_rectangle(0, 0, 100, 60, false);
+         gpu_set_blendmode(bm_normal);
+       }, 2, {0, 200, 200, 255}, {200, 0, 200, 255}},
+  };
+  for (const Case& c : cases) {
+    frame([&] {
+      surface_set_target(s);
+      draw_clear(make_colour_rgb(200, 0, 0));
+      draw_set_colour(make_colour_rgb(0, 200, 0));
+      draw_rectangle(10, 10, 20, 20, false);
+      draw_set_colour(make_colour_rgb(0, 0, 200));
+      c.fill();
+      surface_reset_target();
+    });
+    EXPECT_EQ(gfx_frame_stats().draw_calls - empty, c.calls) << c.what;
+    EXPECT_TRUE(near(surface(s, 15, 15), c.in_square, 2)) << c.what;
+    EXPECT_TRUE(near(surface(s, 99, 30), c.in_last_column, 2)) << c.what;
+  }
+  surface_free(s);
+}
+
 // Nearest sampling stands in for linear filtering only where each pixel centre lands on a
 // texel centre; anywhere else (half a pixel off, scaled, turned) the picture stays filtered.
 TEST_F(Sprites, FilteringIsKeptWhereverPixelsFallBetweenTexels) {

@@ -1,6 +1,8 @@
 // Terrain blocks: the grass strip each draws, chosen by the blocks that touch it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "level_fixture.h"
 
 using namespace game;
@@ -127,6 +129,41 @@ TEST_F(Terrain, ABlockFarOutOfTheViewDrawsNothing) {
   auto drawn = grass_drawn();
   ASSERT_EQ(drawn.size(), 3u);
   for (const Piece& p : drawn) EXPECT_DOUBLE_EQ(p.y, edge.y - 16);
+}
+
+}  // namespace
+
+namespace {
+
+// Pieces out of sight draw nothing, their halos and blend changes included; a piece that
+// reaches into the view draws as before.
+TEST_F(Terrain, PiecesOutOfSightDrawNothingAndThoseReachingIntoTheViewDraw) {
+  struct Case {
+    const char* what;
+    std::function<void()> place;
+    int sprite;
+    size_t drawn;
+  };
+  const Case cases[] = {
+      {"a falling tile above the view", [this] { make<CadeObj>(500, -200); }, spr_grass, 0},
+      {"a falling tile at the view's top", [this] { make<CadeObj>(500, 10); }, spr_grass, 1},
+      {"an item above the view", [this] { make<Item>(500, -400); }, spr_halo, 0},
+      {"an item whose halo reaches in", [this] { make<Item>(500, -100); }, spr_halo, 2},
+      {"a life above the view", [this] { make<Vita>(500, -400); }, spr_halo, 0},
+      {"a life whose halo reaches in", [this] { make<Vita>(500, -100); }, spr_halo, 2},
+      // From -3000 to 840: the head and the body pieces above y -96 lie out of sight; the
+      // body pieces from -88 down and the foot reach into it.
+      {"a column reaching far above", [this] { block(1000, -3000, 1, 60); }, spr_grass, 28},
+  };
+  for (const Case& c : cases) {
+    for (int obj : {cade_obj, item, vita, solid_obj}) mv::instance_destroy(obj);
+    steps(1);
+    c.place();
+    steps(1);
+    const auto drawn = sprites_drawn(c.sprite);
+    EXPECT_EQ(drawn.size(), c.drawn) << c.what;
+    for (const mv::DrawRecord& r : drawn) EXPECT_GT(r.y + 300, 0) << c.what;
+  }
 }
 
 }  // namespace
