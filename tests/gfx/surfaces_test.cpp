@@ -768,6 +768,40 @@ TEST_F(Sprites, OpaquePartsOfAPictureAreDrawnUnblendedAndTheRestBlended) {
   b.texture_delete(sheet);
 }
 
+// A picture written into its texture in strips keeps its opaque strips as one part: a quad
+// across two of them at full alpha is drawn unblended, apart from the translucent one.
+TEST_F(Sprites, OpaqueStripsOfAPictureJoinIntoOnePart) {
+  gfx::Backend& b = gfx::backend();
+  const int tex = b.texture_create_in_strips(32, 48);
+  ASSERT_GT(tex, 0);
+  std::vector<uint8_t> blue(32 * 16 * 4), green(32 * 16 * 4);
+  for (size_t i = 0; i < blue.size(); i += 4) {
+    blue[i + 2] = blue[i + 3] = 255;
+    green[i + 1] = 255;
+    green[i + 3] = 128;
+  }
+  b.texture_update(tex, 0, 0, 32, 16, blue.data());
+  b.texture_update(tex, 0, 16, 32, 16, blue.data());
+  b.texture_update(tex, 0, 32, 32, 16, green.data());
+  frame([] {});
+  const int empty = gfx_frame_stats().draw_calls;
+  // Quads at x: the two blue strips, the green one, the blue strips again.
+  const std::array<std::array<float, 3>, 3> quads{{{0, 0, 0.6f}, {100, 0.7f, 1}, {200, 0.05f, 0.6f}}};
+  frame([&] {
+    gfx::Vertex* v = b.triangles(tex, 6 * quads.size());
+    for (const auto& [x, v0, v1] : quads) {
+      const uint32_t c = 0xffffffffu;
+      const gfx::Vertex a{x, 0, 0, v0, c}, r{x + 32, 0, 1, v0, c}, d{x, 32, 0, v1, c}, e{x + 32, 32, 1, v1, c};
+      for (const gfx::Vertex& w : {a, r, e, a, e, d}) *v++ = w;
+    }
+  });
+  EXPECT_EQ(gfx_frame_stats().draw_calls - empty, 3);  // blue | green | blue
+  EXPECT_TRUE(near(canvas(16, 16), {0, 0, 255, 255}));
+  EXPECT_TRUE(near(canvas(116, 16), {0, 128, 0, 255}));
+  EXPECT_TRUE(near(canvas(216, 16), {0, 0, 255, 255}));
+  b.texture_delete(tex);
+}
+
 // A one-colour opaque fill of all of a target writes what a clear of it writes, and hides
 // what its batch drew before it: neither costs a pass over the pixels. A fill that leaves a
 // pixel, a channel or the old colour showing is drawn as it is.
@@ -954,6 +988,55 @@ TEST_F(Sprites, ClearsWaitForWhatComesAfterThem) {
   surface_free(b);
   surface_free(small);
 }
+// A large frame of the data folder is read into its texture in strips of rows, never
+// whole: drawn, it shows what the same file added whole shows, as does the same frame
+// when the start-up worker decoded it whole ahead; a file cut short draws nothing.
+TEST_F(Sprites, LargeFramesReadInStripsShowWhatTheWholePictureShows) {
+  auto dir = temp_dir();
+  Image img;
+  img.width = 1100;
+  img.height = 300;  // strips of 128 rows: the last one short
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t px[4] = {static_cast<uint8_t>(x * 3 + y), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x ^ y),
+                             static_cast<uint8_t>(y < 200 ? 255 : x % 256)};  // translucent below
+      img.rgba.insert(img.rgba.end(), px, px + 4);
+    }
+  std::string err;
+  ASSERT_TRUE(image_save_png((dir / "pic.png").string(), img, err)) << err;
+  std::filesystem::copy_file(dir / "pic.png", dir / "ahead.png");
+  std::ifstream in(dir / "pic.png", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+  std::ofstream(dir / "game.json") << R"({"sprites": [
+    {"index": 0, "name": "spr_pic", "width": 1100, "height": 300, "frames": ["pic.png"]},
+    {"index": 1, "name": "spr_ahead", "width": 1100, "height": 300, "frames": ["ahead.png"]},
+    {"index": 2, "name": "spr_cut", "width": 1100, "height": 300, "frames": ["cut.png"]}],
+    "rooms": []})";
+  load_data_folder(dir.string());
+  image_prefetch({(dir / "ahead.png").string()}, {});
+  const int whole = sprite_add((dir / "pic.png").string(), 1, false, true, 0, 0);
+  ASSERT_GE(whole, 0);
+  auto shown = [&](int spr) {
+    frame([&] {
+      draw_clear(c_black);
+      draw_sprite(spr, 0, 0, 0);
+      draw_sprite_ext(spr, 0, 0, 400, 1, 1, 0, c_white, 0.5);
+    });
+    std::vector<uint8_t> px(size_t{1100} * 700 * 4);
+    EXPECT_TRUE(gfx::backend().texture_read(0, 0, 0, 1100, 700, px.data()));
+    return px;
+  };
+  const std::vector<uint8_t> expected = shown(whole);
+  const size_t at = (size_t{10} * 1100 + 10) * 4;  // texel (10, 10), opaque
+  EXPECT_TRUE(near(canvas(10, 10), {img.rgba[at], img.rgba[at + 1], img.rgba[at + 2], 255}));
+  EXPECT_TRUE(shown(0) == expected);
+  EXPECT_TRUE(shown(1) == expected);
+  const std::vector<uint8_t> black = shown(-1);
+  EXPECT_TRUE(shown(2) == black);
+  sprite_delete(whole);
+}
+
 // A large opaque picture drawn untinted at whole pixels is copied texel for texel (the
 // renderer's shortcut); anything else about it (a tint, translucency, a place between
 // pixels, the view's port) must show as it does when drawn. Frames this large have a
