@@ -727,79 +727,62 @@ TEST_F(Sprites, AssetLayerPicturesOutOfSightCostNothingAndThoseReachingInShow) {
 
 // Where a batch of one picture samples only its opaque parts at full alpha, those triangles
 // are drawn unblended and the rest blended, in their order: the same picture either way.
+// A picture written in strips keeps its opaque strips as one part.
 TEST_F(Sprites, OpaquePartsOfAPictureAreDrawnUnblendedAndTheRestBlended) {
   gfx::Backend& b = gfx::backend();
-  const int sheet = b.texture_create_blank(64, 32);
-  ASSERT_GT(sheet, 0);
   std::vector<uint8_t> blue(32 * 32 * 4), green(32 * 32 * 4);
   for (size_t i = 0; i < blue.size(); i += 4) {
     blue[i + 2] = blue[i + 3] = 255;
     green[i + 1] = 255;
     green[i + 3] = 128;
   }
-  b.texture_update(sheet, 0, 0, 32, 32, blue.data());
-  b.texture_update(sheet, 32, 0, 32, 32, green.data());
-  frame([] {});
-  const int empty = gfx_frame_stats().draw_calls;
-  // Quads at x: the blue half, the green half, the blue half at half alpha, the whole, the
-  // blue half again (each blue quad keeps half a texel clear of the green).
   struct Quad {
-    float x, u0, u1;
+    float x, u0, u1, v0, v1;
     uint8_t alpha;
   };
-  const Quad quads[] = {{0, 0, 0.4f, 255}, {100, 0.5f, 1, 255}, {200, 0, 0.4f, 128}, {300, 0, 1, 255},
-                        {400, 0.1f, 0.4f, 255}};
-  frame([&] {
-    gfx::Vertex* v = b.triangles(sheet, 6 * std::size(quads));
-    for (const Quad& q : quads) {
-      const uint32_t c = 0x00ffffffu | (uint32_t{q.alpha} << 24);
-      const gfx::Vertex a{q.x, 0, q.u0, 0, c}, r{q.x + 32, 0, q.u1, 0, c}, d{q.x, 32, q.u0, 1, c},
-          e{q.x + 32, 32, q.u1, 1, c};
-      for (const gfx::Vertex& w : {a, r, e, a, e, d}) *v++ = w;
-    }
-  });
-  // Runs: blue | green, half-alpha blue, the whole | the blue half again.
-  EXPECT_EQ(gfx_frame_stats().draw_calls - empty, 3);
+  // The draw calls that quads of the texture take.
+  auto calls = [&](int tex, const std::vector<Quad>& quads) {
+    frame([] {});
+    const int empty = gfx_frame_stats().draw_calls;
+    frame([&] {
+      gfx::Vertex* v = b.triangles(tex, 6 * quads.size());
+      for (const Quad& q : quads) {
+        const uint32_t c = 0x00ffffffu | (uint32_t{q.alpha} << 24);
+        const gfx::Vertex a{q.x, 0, q.u0, q.v0, c}, r{q.x + 32, 0, q.u1, q.v0, c}, d{q.x, 32, q.u0, q.v1, c},
+            e{q.x + 32, 32, q.u1, q.v1, c};
+        for (const gfx::Vertex& w : {a, r, e, a, e, d}) *v++ = w;
+      }
+    });
+    return gfx_frame_stats().draw_calls - empty;
+  };
+  const int sheet = b.texture_create_blank(64, 32);
+  ASSERT_GT(sheet, 0);
+  b.texture_update(sheet, 0, 0, 32, 32, blue.data());
+  b.texture_update(sheet, 32, 0, 32, 32, green.data());
+  // Quads at x: the blue half, the green half, the blue half at half alpha, the whole, the
+  // blue half again (each blue quad keeps half a texel clear of the green). Runs: blue |
+  // green, half-alpha blue, the whole | the blue half again.
+  EXPECT_EQ(calls(sheet, {{0, 0, 0.4f, 0, 1, 255}, {100, 0.5f, 1, 0, 1, 255}, {200, 0, 0.4f, 0, 1, 128},
+                          {300, 0, 1, 0, 1, 255}, {400, 0.1f, 0.4f, 0, 1, 255}}),
+            3);
   EXPECT_TRUE(near(canvas(8, 16), {0, 0, 255, 255}));
   EXPECT_TRUE(near(canvas(116, 16), {0, 128, 0, 255}));
   EXPECT_TRUE(near(canvas(216, 16), {0, 0, 128, 255}));
   EXPECT_TRUE(near(canvas(324, 16), {0, 128, 0, 255}));
   EXPECT_TRUE(near(canvas(416, 16), {0, 0, 255, 255}));
   b.texture_delete(sheet);
-}
-
-// A picture written into its texture in strips keeps its opaque strips as one part: a quad
-// across two of them at full alpha is drawn unblended, apart from the translucent one.
-TEST_F(Sprites, OpaqueStripsOfAPictureJoinIntoOnePart) {
-  gfx::Backend& b = gfx::backend();
-  const int tex = b.texture_create_in_strips(32, 48);
-  ASSERT_GT(tex, 0);
-  std::vector<uint8_t> blue(32 * 16 * 4), green(32 * 16 * 4);
-  for (size_t i = 0; i < blue.size(); i += 4) {
-    blue[i + 2] = blue[i + 3] = 255;
-    green[i + 1] = 255;
-    green[i + 3] = 128;
-  }
-  b.texture_update(tex, 0, 0, 32, 16, blue.data());
-  b.texture_update(tex, 0, 16, 32, 16, blue.data());
-  b.texture_update(tex, 0, 32, 32, 16, green.data());
-  frame([] {});
-  const int empty = gfx_frame_stats().draw_calls;
-  // Quads at x: the two blue strips, the green one, the blue strips again.
-  const std::array<std::array<float, 3>, 3> quads{{{0, 0, 0.6f}, {100, 0.7f, 1}, {200, 0.05f, 0.6f}}};
-  frame([&] {
-    gfx::Vertex* v = b.triangles(tex, 6 * quads.size());
-    for (const auto& [x, v0, v1] : quads) {
-      const uint32_t c = 0xffffffffu;
-      const gfx::Vertex a{x, 0, 0, v0, c}, r{x + 32, 0, 1, v0, c}, d{x, 32, 0, v1, c}, e{x + 32, 32, 1, v1, c};
-      for (const gfx::Vertex& w : {a, r, e, a, e, d}) *v++ = w;
-    }
-  });
-  EXPECT_EQ(gfx_frame_stats().draw_calls - empty, 3);  // blue | green | blue
+  // Strips from the top: blue, blue, green. Quads across the two blue strips, the green
+  // one, the blue strips again. Runs: blue | green | blue.
+  const int strips = b.texture_create_in_strips(32, 96);
+  ASSERT_GT(strips, 0);
+  b.texture_update(strips, 0, 0, 32, 32, blue.data());
+  b.texture_update(strips, 0, 32, 32, 32, blue.data());
+  b.texture_update(strips, 0, 64, 32, 32, green.data());
+  EXPECT_EQ(calls(strips, {{0, 0, 1, 0, 0.6f, 255}, {100, 0, 1, 0.7f, 1, 255}, {200, 0, 1, 0.05f, 0.6f, 255}}), 3);
   EXPECT_TRUE(near(canvas(16, 16), {0, 0, 255, 255}));
   EXPECT_TRUE(near(canvas(116, 16), {0, 128, 0, 255}));
   EXPECT_TRUE(near(canvas(216, 16), {0, 0, 255, 255}));
-  b.texture_delete(tex);
+  b.texture_delete(strips);
 }
 
 // A one-colour opaque fill of all of a target writes what a clear of it writes, and hides
