@@ -57,6 +57,10 @@ class Backend {
   /// A texture whose texels are left undefined until texture_update writes them: what is
   /// never written costs no memory where the renderer's memory is the processor's.
   virtual int texture_create_blank(int w, int h) { return texture_create(w, h, nullptr, false); }
+  /// A blank texture that texture_update is to write whole, strip by strip, before it is
+  /// drawn: it counts as opaque, as a texture made from the whole picture would, when every
+  /// strip written was.
+  virtual int texture_create_in_strips(int w, int h) { return texture_create_blank(w, h); }
   virtual void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {}
   virtual void texture_delete(int tex) {}
   /// Reads pixels (straight RGBA, rows top to bottom) of a texture; 0 is the canvas.

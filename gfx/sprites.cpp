@@ -28,6 +28,7 @@ namespace {
 constexpr int kPageSize = 2048;
 constexpr int kPad = 2;            // pixels between packed frames, filled with their edges
 constexpr int kPackLimit = 1024;   // larger frames get a texture of their own
+constexpr int kStripRows = 128;    // rows of a large frame read and uploaded at a time
 constexpr double kPi = 3.14159265358979323846;
 
 // Past this many bytes of sprite textures, pages and large frames not drawn for a while
@@ -372,16 +373,42 @@ void upload_frame(int spr, int f) {
   Cache& c = cache();
   Slot& sl = c.sprites[spr].slots[f];
   FrameTex& ft = c.sprites[spr].frames[f];
-  Image img;
   sl.state = Slot::failed;
-  if (!frame_image(spr, f, img)) return;
-  let_go(img.rgba.size());
-  ft.tex = upload_own(img);
-  ft.w = img.width;
-  ft.h = img.height;
+  const SpriteAsset* a = sprite_asset(spr);
+  if (!a || a->dynamic) {
+    Image img;
+    if (!frame_image(spr, f, img)) return;
+    let_go(img.rgba.size());
+    ft.tex = upload_own(img);
+    ft.w = img.width;
+    ft.h = img.height;
+  } else {
+    // From the file in strips of rows into its texture: the whole picture (30 MB for the
+    // coast's backdrop) is never held beside the texture made from it.
+    if (f >= static_cast<int>(a->frames.size()) || a->frames[f].empty()) return;
+    std::string err;
+    int tex = 0;
+    const auto made = [&](int w, int h) {
+      let_go(static_cast<size_t>(w) * h * 4);
+      tex = backend().texture_create_in_strips(w, h);
+      ft.w = w;
+      ft.h = h;
+      return tex != 0;
+    };
+    const auto strip = [&](int y, int n, const uint8_t* rgba) {
+      backend().texture_update(tex, 0, y, ft.w, n, rgba);
+      return true;
+    };
+    if (!image_load_strips(assets().data_dir + a->frames[f], kStripRows, made, strip, err)) {
+      if (tex) backend().texture_delete(tex);  // nothing drawn of a picture read in part
+      if (!err.empty()) report(spr, a->frames[f] + ": " + err);
+      return;
+    }
+    ft.tex = tex;
+  }
   if (!ft.tex) return;
   sl.state = Slot::ready;
-  c.bytes += static_cast<size_t>(img.width) * img.height * 4;
+  c.bytes += static_cast<size_t>(ft.w) * ft.h * 4;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -220,7 +221,7 @@ bool read_size(const std::string& path, int& width, int& height) {
   return true;
 }
 
-bool read_image(const std::string& path, Image& out, std::string& error) {
+bool read_bytes(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = path + ": cannot be opened";
@@ -234,12 +235,18 @@ bool read_image(const std::string& path, Image& out, std::string& error) {
     return false;
   }
   in.seekg(0);
-  std::vector<uint8_t> bytes(static_cast<size_t>(len));
+  bytes.resize(static_cast<size_t>(len));
   in.read(reinterpret_cast<char*>(bytes.data()), len);
   if (!in) {
     error = path + ": cannot be read";
     return false;
   }
+  return true;
+}
+
+bool read_image(const std::string& path, Image& out, std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!read_bytes(path, bytes, error)) return false;
   if (!image_decode(bytes.data(), bytes.size(), out, error)) {
     error = path + ": " + error;
     return false;
@@ -248,6 +255,134 @@ bool read_image(const std::string& path, Image& out, std::string& error) {
 }
 
 }  // namespace
+
+namespace {
+
+struct PngSource {
+  const uint8_t* data;
+  size_t size, at;
+  char message[256];
+};
+
+void png_source_read(png_structp png, png_bytep out, size_t n) {
+  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (n > src->size - src->at) png_error(png, "file truncated");
+  std::memcpy(out, src->data + src->at, n);
+  src->at += n;
+}
+
+void png_source_fail(png_structp png, png_const_charp message) {
+  auto* src = static_cast<PngSource*>(png_get_error_ptr(png));
+  std::snprintf(src->message, sizeof src->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+void png_source_warn(png_structp, png_const_charp) {}
+
+enum class Strips { done, failed, whole };
+
+// Decodes a PNG row by row into `buf`, handing on each strip. Only pictures whose rows
+// come out as the whole-picture decoder's would are read so: 8 bits or fewer a channel,
+// not interlaced, and no gamma but sRGB's (the whole decoder would convert another).
+// Everything with a destructor lives in the caller's frame: libpng's errors longjmp here.
+Strips png_strips(PngSource& src, int rows, std::vector<uint8_t>& buf, std::vector<png_bytep>& ptrs,
+                  const std::function<bool(int, int)>& size, const std::function<bool(int, int, const uint8_t*)>& strip,
+                  std::string& error) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, png_source_fail, png_source_warn);
+  if (!png) return Strips::whole;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return Strips::whole;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = std::string("corrupt PNG: ") + src.message;
+    return Strips::failed;
+  }
+  png_set_read_fn(png, &src, png_source_read);
+  png_read_info(png, info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, type = 0, interlace = 0;
+  png_get_IHDR(png, info, &w, &h, &depth, &type, &interlace, nullptr, nullptr);
+  const bool own_gamma = png_get_valid(png, info, PNG_INFO_gAMA) && !png_get_valid(png, info, PNG_INFO_sRGB);
+  if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide || depth > 8 || interlace != PNG_INTERLACE_NONE ||
+      own_gamma) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Strips::whole;
+  }
+  const bool trns = png_get_valid(png, info, PNG_INFO_tRNS);
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (trns) png_set_tRNS_to_alpha(png);
+  if (!(type & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+  if (!(type & PNG_COLOR_MASK_ALPHA) && !trns) png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 4) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Strips::whole;
+  }
+  if (!size(static_cast<int>(w), static_cast<int>(h))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Strips::failed;
+  }
+  for (int y = 0; y < static_cast<int>(h); y += rows) {
+    const int n = std::min(rows, static_cast<int>(h) - y);
+    for (int i = 0; i < n; ++i) ptrs[i] = buf.data() + static_cast<size_t>(i) * w * 4;
+    png_read_rows(png, ptrs.data(), nullptr, static_cast<png_uint_32>(n));
+    if (!strip(y, n, buf.data())) {
+      png_destroy_read_struct(&png, &info, nullptr);
+      return Strips::failed;
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return Strips::done;
+}
+
+}  // namespace
+
+bool image_load_strips(const std::string& path, int rows, const std::function<bool(int, int)>& size,
+                       const std::function<bool(int, int, const uint8_t*)>& strip, std::string& error) {
+  const auto whole = [&](const Image& img) {
+    return size(img.width, img.height) && strip(0, img.height, img.rgba.data());
+  };
+  {
+    Prefetched& p = prefetched();
+    std::unique_lock<std::mutex> g(p.lock);
+    if (p.images.count(path)) {
+      g.unlock();
+      Image img;
+      return image_load(path, img, error) && whole(img);
+    }
+  }
+  std::vector<uint8_t> bytes;
+  if (!read_bytes(path, bytes, error)) return false;
+  static const uint8_t png_sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (rows >= 1 && bytes.size() >= 8 && std::memcmp(bytes.data(), png_sig, 8) == 0) {
+    PngSource src{bytes.data(), bytes.size(), 0, {}};
+    std::vector<uint8_t> buf;
+    std::vector<png_bytep> ptrs(static_cast<size_t>(rows));
+    const auto sized = [&](int w, int h) {
+      buf.resize(static_cast<size_t>(w) * std::min(rows, h) * 4);
+      return size(w, h);
+    };
+    std::string err;
+    switch (png_strips(src, rows, buf, ptrs, sized, strip, err)) {
+      case Strips::done: return true;
+      case Strips::failed:
+        if (!err.empty()) error = path + ": " + err;
+        return false;
+      case Strips::whole: break;
+    }
+  }
+  Image img;
+  if (!image_decode(bytes.data(), bytes.size(), img, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  bytes = {};
+  return whole(img);
+}
 
 bool image_save_png(const std::string& path, const Image& img, std::string& error) {
   png_image p;

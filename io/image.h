@@ -2,6 +2,7 @@
 // Decoding and encoding pictures: PNG (libpng) and JPEG (libjpeg), into straight-alpha
 // RGBA. A missing, corrupt or oversized file fails with a message, never a crash.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ bool image_decode(const uint8_t* data, size_t size, Image& out, std::string& err
 void image_prefetch(const std::vector<std::string>& decode, const std::vector<std::string>& sizes);
 /// Forgets what image_prefetch read and nothing loaded since.
 void image_prefetch_drop();
+/// Reads a picture in strips of at most `rows` rows, so that no whole picture is held:
+/// `size(width, height)` once the header is read, then `strip(y, count, rgba)` for each
+/// strip from the top, `count` rows of `width` pixels, the pixels image_load would give. A
+/// picture image_prefetch decoded, a JPEG, or a PNG that decodes only whole (interlaced, 16
+/// bits a channel, a gamma of its own) comes as one strip. A callback returning false stops
+/// the reading: false with `error` left empty. A bad or truncated file gives false and
+/// image_load's message, possibly after some strips.
+bool image_load_strips(const std::string& path, int rows, const std::function<bool(int, int)>& size,
+                       const std::function<bool(int, int, const uint8_t*)>& strip, std::string& error);
 /// Writes a PNG file.
 bool image_save_png(const std::string& path, const Image& img, std::string& error);
 

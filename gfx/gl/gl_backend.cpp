@@ -223,6 +223,11 @@ class GlBackend final : public Backend {
 
   int coverage_create(int w, int h) override { return make_texture(w, h, nullptr, true, true); }
   int texture_create_blank(int w, int h) override { return make_texture(w, h, nullptr, false, false, true); }
+  int texture_create_in_strips(int w, int h) override {
+    const int id = texture_create_blank(w, h);
+    if (Tex* t = find(id)) t->opaque = true;  // until a strip that is not is written
+    return id;
+  }
 
   int make_texture(int w, int h, const uint8_t* rgba, bool target, bool coverage, bool blank = false) {
     if (w < 1 || h < 1 || w > max_tex_ || h > max_tex_) return 0;
@@ -290,7 +295,19 @@ class GlBackend final : public Backend {
     std::erase_if(t->opaque_parts, [&](const std::array<int, 4>& p) {
       return p[0] < x + w && x < p[2] && p[1] < y + h && y < p[3];
     });
-    if (opaque && !t->target) t->opaque_parts.push_back({x, y, x + w, y + h});
+    if (opaque && !t->target) {
+      // A part that continues one above or below it of the same columns joins it: a
+      // picture written in strips keeps one rectangle, as one written whole would.
+      auto joins = std::find_if(t->opaque_parts.begin(), t->opaque_parts.end(), [&](const std::array<int, 4>& p) {
+        return p[0] == x && p[2] == x + w && (p[3] == y || p[1] == y + h);
+      });
+      if (joins == t->opaque_parts.end()) {
+        t->opaque_parts.push_back({x, y, x + w, y + h});
+      } else {
+        (*joins)[1] = std::min((*joins)[1], y);
+        (*joins)[3] = std::max((*joins)[3], y + h);
+      }
+    }
     do_pending_clear(*t);
     t->solid = false;
     glActiveTexture(GL_TEXTURE0);

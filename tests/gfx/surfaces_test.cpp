@@ -727,45 +727,62 @@ TEST_F(Sprites, AssetLayerPicturesOutOfSightCostNothingAndThoseReachingInShow) {
 
 // Where a batch of one picture samples only its opaque parts at full alpha, those triangles
 // are drawn unblended and the rest blended, in their order: the same picture either way.
+// A picture written in strips keeps its opaque strips as one part.
 TEST_F(Sprites, OpaquePartsOfAPictureAreDrawnUnblendedAndTheRestBlended) {
   gfx::Backend& b = gfx::backend();
-  const int sheet = b.texture_create_blank(64, 32);
-  ASSERT_GT(sheet, 0);
   std::vector<uint8_t> blue(32 * 32 * 4), green(32 * 32 * 4);
   for (size_t i = 0; i < blue.size(); i += 4) {
     blue[i + 2] = blue[i + 3] = 255;
     green[i + 1] = 255;
     green[i + 3] = 128;
   }
-  b.texture_update(sheet, 0, 0, 32, 32, blue.data());
-  b.texture_update(sheet, 32, 0, 32, 32, green.data());
-  frame([] {});
-  const int empty = gfx_frame_stats().draw_calls;
-  // Quads at x: the blue half, the green half, the blue half at half alpha, the whole, the
-  // blue half again (each blue quad keeps half a texel clear of the green).
   struct Quad {
-    float x, u0, u1;
+    float x, u0, u1, v0, v1;
     uint8_t alpha;
   };
-  const Quad quads[] = {{0, 0, 0.4f, 255}, {100, 0.5f, 1, 255}, {200, 0, 0.4f, 128}, {300, 0, 1, 255},
-                        {400, 0.1f, 0.4f, 255}};
-  frame([&] {
-    gfx::Vertex* v = b.triangles(sheet, 6 * std::size(quads));
-    for (const Quad& q : quads) {
-      const uint32_t c = 0x00ffffffu | (uint32_t{q.alpha} << 24);
-      const gfx::Vertex a{q.x, 0, q.u0, 0, c}, r{q.x + 32, 0, q.u1, 0, c}, d{q.x, 32, q.u0, 1, c},
-          e{q.x + 32, 32, q.u1, 1, c};
-      for (const gfx::Vertex& w : {a, r, e, a, e, d}) *v++ = w;
-    }
-  });
-  // Runs: blue | green, half-alpha blue, the whole | the blue half again.
-  EXPECT_EQ(gfx_frame_stats().draw_calls - empty, 3);
+  // The draw calls that quads of the texture take.
+  auto calls = [&](int tex, const std::vector<Quad>& quads) {
+    frame([] {});
+    const int empty = gfx_frame_stats().draw_calls;
+    frame([&] {
+      gfx::Vertex* v = b.triangles(tex, 6 * quads.size());
+      for (const Quad& q : quads) {
+        const uint32_t c = 0x00ffffffu | (uint32_t{q.alpha} << 24);
+        const gfx::Vertex a{q.x, 0, q.u0, q.v0, c}, r{q.x + 32, 0, q.u1, q.v0, c}, d{q.x, 32, q.u0, q.v1, c},
+            e{q.x + 32, 32, q.u1, q.v1, c};
+        for (const gfx::Vertex& w : {a, r, e, a, e, d}) *v++ = w;
+      }
+    });
+    return gfx_frame_stats().draw_calls - empty;
+  };
+  const int sheet = b.texture_create_blank(64, 32);
+  ASSERT_GT(sheet, 0);
+  b.texture_update(sheet, 0, 0, 32, 32, blue.data());
+  b.texture_update(sheet, 32, 0, 32, 32, green.data());
+  // Quads at x: the blue half, the green half, the blue half at half alpha, the whole, the
+  // blue half again (each blue quad keeps half a texel clear of the green). Runs: blue |
+  // green, half-alpha blue, the whole | the blue half again.
+  EXPECT_EQ(calls(sheet, {{0, 0, 0.4f, 0, 1, 255}, {100, 0.5f, 1, 0, 1, 255}, {200, 0, 0.4f, 0, 1, 128},
+                          {300, 0, 1, 0, 1, 255}, {400, 0.1f, 0.4f, 0, 1, 255}}),
+            3);
   EXPECT_TRUE(near(canvas(8, 16), {0, 0, 255, 255}));
   EXPECT_TRUE(near(canvas(116, 16), {0, 128, 0, 255}));
   EXPECT_TRUE(near(canvas(216, 16), {0, 0, 128, 255}));
   EXPECT_TRUE(near(canvas(324, 16), {0, 128, 0, 255}));
   EXPECT_TRUE(near(canvas(416, 16), {0, 0, 255, 255}));
   b.texture_delete(sheet);
+  // Strips from the top: blue, blue, green. Quads across the two blue strips, the green
+  // one, the blue strips again. Runs: blue | green | blue.
+  const int strips = b.texture_create_in_strips(32, 96);
+  ASSERT_GT(strips, 0);
+  b.texture_update(strips, 0, 0, 32, 32, blue.data());
+  b.texture_update(strips, 0, 32, 32, 32, blue.data());
+  b.texture_update(strips, 0, 64, 32, 32, green.data());
+  EXPECT_EQ(calls(strips, {{0, 0, 1, 0, 0.6f, 255}, {100, 0, 1, 0.7f, 1, 255}, {200, 0, 1, 0.05f, 0.6f, 255}}), 3);
+  EXPECT_TRUE(near(canvas(16, 16), {0, 0, 255, 255}));
+  EXPECT_TRUE(near(canvas(116, 16), {0, 128, 0, 255}));
+  EXPECT_TRUE(near(canvas(216, 16), {0, 0, 255, 255}));
+  b.texture_delete(strips);
 }
 
 // A one-colour opaque fill of all of a target writes what a clear of it writes, and hides
@@ -954,6 +971,55 @@ TEST_F(Sprites, ClearsWaitForWhatComesAfterThem) {
   surface_free(b);
   surface_free(small);
 }
+// A large frame of the data folder is read into its texture in strips of rows, never
+// whole: drawn, it shows what the same file added whole shows, as does the same frame
+// when the start-up worker decoded it whole ahead; a file cut short draws nothing.
+TEST_F(Sprites, LargeFramesReadInStripsShowWhatTheWholePictureShows) {
+  auto dir = temp_dir();
+  Image img;
+  img.width = 1100;
+  img.height = 300;  // strips of 128 rows: the last one short
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t px[4] = {static_cast<uint8_t>(x * 3 + y), static_cast<uint8_t>(y * 5), static_cast<uint8_t>(x ^ y),
+                             static_cast<uint8_t>(y < 200 ? 255 : x % 256)};  // translucent below
+      img.rgba.insert(img.rgba.end(), px, px + 4);
+    }
+  std::string err;
+  ASSERT_TRUE(image_save_png((dir / "pic.png").string(), img, err)) << err;
+  std::filesystem::copy_file(dir / "pic.png", dir / "ahead.png");
+  std::ifstream in(dir / "pic.png", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ofstream(dir / "cut.png", std::ios::binary) << bytes.substr(0, bytes.size() * 2 / 3);
+  std::ofstream(dir / "game.json") << R"({"sprites": [
+    {"index": 0, "name": "spr_pic", "width": 1100, "height": 300, "frames": ["pic.png"]},
+    {"index": 1, "name": "spr_ahead", "width": 1100, "height": 300, "frames": ["ahead.png"]},
+    {"index": 2, "name": "spr_cut", "width": 1100, "height": 300, "frames": ["cut.png"]}],
+    "rooms": []})";
+  load_data_folder(dir.string());
+  image_prefetch({(dir / "ahead.png").string()}, {});
+  const int whole = sprite_add((dir / "pic.png").string(), 1, false, true, 0, 0);
+  ASSERT_GE(whole, 0);
+  auto shown = [&](int spr) {
+    frame([&] {
+      draw_clear(c_black);
+      draw_sprite(spr, 0, 0, 0);
+      draw_sprite_ext(spr, 0, 0, 400, 1, 1, 0, c_white, 0.5);
+    });
+    std::vector<uint8_t> px(size_t{1100} * 700 * 4);
+    EXPECT_TRUE(gfx::backend().texture_read(0, 0, 0, 1100, 700, px.data()));
+    return px;
+  };
+  const std::vector<uint8_t> expected = shown(whole);
+  const size_t at = (size_t{10} * 1100 + 10) * 4;  // texel (10, 10), opaque
+  EXPECT_TRUE(near(canvas(10, 10), {img.rgba[at], img.rgba[at + 1], img.rgba[at + 2], 255}));
+  EXPECT_TRUE(shown(0) == expected);
+  EXPECT_TRUE(shown(1) == expected);
+  const std::vector<uint8_t> black = shown(-1);
+  EXPECT_TRUE(shown(2) == black);
+  sprite_delete(whole);
+}
+
 // A large opaque picture drawn untinted at whole pixels is copied texel for texel (the
 // renderer's shortcut); anything else about it (a tint, translucency, a place between
 // pixels, the view's port) must show as it does when drawn. Frames this large have a

@@ -2,8 +2,13 @@
 // folder only, and no name that leaves the two folders.
 #include <gtest/gtest.h>
 
+#include <csetjmp>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <thread>
+
+#include <png.h>
 
 #include "io/files.h"
 #include "io/image.h"
@@ -107,6 +112,141 @@ TEST(ImagePrefetch, AnswersAsTheFileDidAndOnlyOnce) {
   ASSERT_TRUE(image_size(d.path("a.png"), w, h));
   EXPECT_EQ(w, 1);
   EXPECT_EQ(h, 3);
+}
+
+namespace {
+
+// A PNG of the given kind, its samples varied by row and column (and its palette and
+// transparency entries, where it has them): the forms a picture file can take.
+struct PngKind {
+  const char* name;
+  int type, depth;
+  bool trns, interlaced;
+  double gamma;  // 0 for none
+};
+
+bool write_png(const std::string& path, const PngKind& k, int w, int h) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, w, h, k.depth, k.type, k.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  png_byte alphas[16];
+  for (int i = 0; i < 16; ++i) {
+    palette[i] = {static_cast<png_byte>(i * 16), static_cast<png_byte>(255 - i * 9), static_cast<png_byte>(i * 5)};
+    alphas[i] = static_cast<png_byte>(i * 17);
+  }
+  png_color_16 key{};
+  key.gray = 1;
+  key.red = 2, key.green = 3, key.blue = 4;
+  if (k.type == PNG_COLOR_TYPE_PALETTE) png_set_PLTE(png, info, palette, 16);
+  if (k.trns) png_set_tRNS(png, info, alphas, k.type == PNG_COLOR_TYPE_PALETTE ? 16 : 0, &key);
+  if (k.gamma > 0) png_set_gAMA(png, info, k.gamma);
+  png_write_info(png, info);
+  const int channels = png_get_channels(png, info);
+  const size_t row_bytes = png_get_rowbytes(png, info);
+  std::vector<png_byte> rows(row_bytes * h);
+  std::vector<png_bytep> ptrs(h);
+  for (int y = 0; y < h; ++y) {
+    ptrs[y] = &rows[row_bytes * y];
+    if (k.depth < 8) {  // packed samples: indices or grey levels below 16
+      for (size_t b = 0; b < row_bytes; ++b) ptrs[y][b] = static_cast<png_byte>(b * 37 + y * 11);
+      continue;
+    }
+    for (int x = 0; x < w * channels * (k.depth / 8); ++x)
+      ptrs[y][x] = static_cast<png_byte>(k.type == PNG_COLOR_TYPE_PALETTE ? (x + y) % 16 : x * 7 + y * 13);
+  }
+  png_write_image(png, ptrs.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+// A picture read in strips gives the pixels the whole-picture decoder gives, in every form
+// a PNG file takes (those read row by row and those that only decode whole);
+// a file cut short or spoilt fails as loading it whole fails.
+TEST(ImageStrips, GiveTheWholePicturesPixelsAndItsErrors) {
+  mvtest::TempDir d;
+  const PngKind kinds[] = {
+      {"rgba", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 0},
+      {"rgb", PNG_COLOR_TYPE_RGB, 8, false, false, 0},
+      {"rgb with a transparent colour", PNG_COLOR_TYPE_RGB, 8, true, false, 0},
+      {"grey", PNG_COLOR_TYPE_GRAY, 8, false, false, 0},
+      {"grey of 2 bits", PNG_COLOR_TYPE_GRAY, 2, false, false, 0},
+      {"grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, 0},
+      {"palette", PNG_COLOR_TYPE_PALETTE, 4, false, false, 0},
+      {"palette with alpha", PNG_COLOR_TYPE_PALETTE, 8, true, false, 0},
+      {"16 bits", PNG_COLOR_TYPE_RGB_ALPHA, 16, false, false, 0},
+      {"interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 8, false, true, 0},
+      {"a gamma of its own", PNG_COLOR_TYPE_RGB, 8, false, false, 1.0},
+  };
+  const int w = 37, h = 45;  // strips of 8 rows: the last one short
+  for (const PngKind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    const std::string path = d.path("k.png");
+    ASSERT_TRUE(write_png(path, k, w, h));
+    Image whole, strips;
+    std::string err;
+    ASSERT_TRUE(image_load(path, whole, err)) << err;
+    int next = 0;
+    ASSERT_TRUE(image_load_strips(
+        path, 8,
+        [&](int sw, int sh) {
+          strips.width = sw;
+          strips.height = sh;
+          return true;
+        },
+        [&](int y, int n, const uint8_t* rgba) {
+          EXPECT_EQ(y, next);
+          next = y + n;
+          strips.rgba.insert(strips.rgba.end(), rgba, rgba + static_cast<size_t>(n) * strips.width * 4);
+          return true;
+        },
+        err))
+        << err;
+    EXPECT_EQ(strips.width, whole.width);
+    EXPECT_EQ(strips.height, whole.height);
+    EXPECT_TRUE(strips.rgba == whole.rgba);
+  }
+  // Files cut inside their pixel data, or spoilt there, fail as they do whole, with the
+  // file's name; the strips before the fault may have come.
+  Image big;
+  big.width = 300;
+  big.height = 200;
+  for (int i = 0; i < 300 * 200; ++i) {
+    const uint8_t px[4] = {static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i / 300), static_cast<uint8_t>(i % 251), 255};
+    big.rgba.insert(big.rgba.end(), px, px + 4);
+  }
+  std::string err;
+  ASSERT_TRUE(image_save_png(d.path("big.png"), big, err)) << err;
+  std::ifstream in(d.path("big.png"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string spoilt = bytes;
+  spoilt[bytes.size() / 2] ^= 0x5a;
+  const std::pair<const char*, std::string> bad[] = {
+      {"cut", bytes.substr(0, bytes.size() / 2)}, {"spoilt", spoilt}, {"header only", bytes.substr(0, 40)}};
+  for (const auto& [name, data] : bad) {
+    SCOPED_TRACE(name);
+    d.write("bad.png", data);
+    Image img;
+    std::string whole_err, strips_err;
+    EXPECT_FALSE(image_load(d.path("bad.png"), img, whole_err));
+    EXPECT_FALSE(image_load_strips(
+        d.path("bad.png"), 16, [](int, int) { return true; }, [](int, int, const uint8_t*) { return true; },
+        strips_err));
+    EXPECT_EQ(strips_err.rfind(d.path("bad.png") + ": ", 0), 0u) << strips_err;
+    EXPECT_FALSE(whole_err.empty());
+  }
 }
 
 TEST(Buffers, PokeAndPeekStayInsideTheBuffer) {
