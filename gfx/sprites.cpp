@@ -296,7 +296,10 @@ void upload_whole_page(int page) {
   }
 }
 
-bool idle_since(const Cache& c, long used) { return used < c.room_start || used < c.frame - kIdleFrames; }
+// Not drawn in this room, or not for `frames` frames.
+bool idle_since(const Cache& c, long used, long frames = kIdleFrames) {
+  return used < c.room_start || used < c.frame - frames;
+}
 
 // Past the budget, a frame that fits no sheet takes its place in one where the frames there
 // (padding included) have not been drawn in this room or for half a second: a sheet that the room in play
@@ -316,7 +319,7 @@ int free_place(const std::array<int, 4>& r) {
       const auto [spr, f] = sh.items[k];
       if (!on_sheet(c, static_cast<int>(i), spr, f)) continue;  // a place left by a frame moved away
       const long used = c.sprites[spr].slots[f].used;
-      ok = used < c.room_start || used < c.frame - kPlaceIdleFrames;
+      ok = idle_since(c, used, kPlaceIdleFrames);
       ++evicted;
     }
     const std::pair<bool, size_t> rank{sh.used < c.room_start, evicted};
