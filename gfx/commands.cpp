@@ -13,7 +13,7 @@ namespace {
 enum Op : uint32_t {
   kState = 1,  // the lasting state at the start of the list; never replayed
   kView, kBlend, kMask, kRepeat, kShader, kTriangles, kClear, kFlush, kUniform, kSampler, kCopy,
-  kBegin, kEnd, kLayerMark,
+  kBegin, kEnd, kLayerMark, kPieceBegin, kPieceEnd,
 };
 
 constexpr size_t kVertexWords = sizeof(Vertex) / sizeof(uint32_t);
@@ -174,6 +174,16 @@ void CommandList::layer_mark() {
   put(0);
 }
 
+void CommandList::piece_begin() {
+  put(kPieceBegin);
+  put(0);
+}
+
+void CommandList::piece_end() {
+  put(kPieceEnd);
+  put(0);
+}
+
 void CommandList::replay(Backend& b, size_t from, bool state_only) const {
   size_t i = from;
   while (i < words_.size()) {
@@ -229,6 +239,8 @@ void CommandList::replay(Backend& b, size_t from, bool state_only) const {
           case kBegin: b.begin_frame(); break;
           case kEnd: b.end_frame(); break;
           case kLayerMark: b.layer_mark(); break;
+          case kPieceBegin: b.piece_begin(); break;
+          case kPieceEnd: b.piece_end(); break;
           default: break;  // kState
         }
     }

@@ -48,6 +48,8 @@ class CommandList {
   void begin_frame();
   void end_frame();
   void layer_mark();
+  void piece_begin();
+  void piece_end();
 
   /// Makes the calls kept from word `from` on, in order, on a backend. With `state_only`,
   /// only the calls that set lasting state (views, blend, mask, repeat, shader, uniforms,

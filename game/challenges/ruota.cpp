@@ -277,8 +277,11 @@ void Ruota::on_draw_end() {
     draw_text_transformed(x, y, "!", 0.45 * s, 0.45 * s, 0);
   }
 
-  // 3. Number label with its soft shadow.
+  // 3. Number label with its soft shadow. It changes only with the number under the
+  // pointer and lies on its panel, below everything else the wheel draws: the renderer may
+  // copy the pixels it left rather than draw its 73 copies again.
   const std::string label = index.str();
+  draw_kept_piece_begin();
   for (dir = 0; num_lt(dir, 360); dir += 10) {
     draw_text_color(x + lengthdir_x(3, dir), y + 216 * s + lengthdir_y(3, dir), label, 0, 0, 0, 0,
                     0.05 * image_alpha);
@@ -286,6 +289,7 @@ void Ruota::on_draw_end() {
                     0.025 * image_alpha);
   }
   draw_text_color(x, y + 215 * s, label, 16777215, 16777215, 16777215, 16777215, image_alpha);
+  draw_kept_piece_end();
 
   // 4. Spin: a fast part losing `drop` per step above 0.2, then a slow tail of 0.001.
   auto advance = [this](double drop) {
