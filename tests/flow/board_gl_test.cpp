@@ -300,6 +300,68 @@ TEST_F(BoardGlTest, BoardUnderTheSpinningWheelLooksAsDrawnAfreshAndShowsItsChang
   }
 }
 
+// While the wheel spins, its label (the number under the pointer and its 72 shadow copies)
+// is copied from the pixels it left when it was last drawn the same. Through several
+// wedges, every frame is the one drawn afresh, to the byte, and the label changes with
+// the wedge: frames with a label seen before copy it, the others draw it.
+TEST_F(BoardGlTest, SpinningWheelsKeptLabelLooksAsDrawnAfreshThroughSeveralWedges) {
+  board_shown();
+  game::Ruota* w = mv::first<game::Ruota>();
+  ASSERT_NE(w, nullptr);
+  mv::gfx::LayerCache* cache = mv::gfx::layer_cache();
+  ASSERT_NE(cache, nullptr);
+  auto spin_step = [&] {
+    w->tiro = 1;
+    w->estratto = 0;
+    w->f = 9;  // half a wedge a frame: each number stays under the pointer for two frames
+    step();
+  };
+  for (int i = 0; i < 16; ++i) spin_step();  // grown to full size, the board's picture kept
+  const double ang = w->ang, scale = w->scale;
+  const mv::Value index = w->index, previous = w->previous_index;
+  const int frames = 12;
+  std::vector<std::vector<uint8_t>> shown;
+  std::vector<std::string> labels;
+  std::vector<bool> copied;
+  for (int i = 0; i < frames; ++i) {
+    const long before = cache->counts().pieces_copied;
+    spin_step();
+    copied.push_back(cache->counts().pieces_copied > before);
+    shown.push_back(screen());
+    labels.push_back(w->index.str());
+  }
+  // The same frames from the same wheel, every piece drawn.
+  w->ang = ang;
+  w->scale = scale;
+  w->index = index;
+  w->previous_index = previous;
+  cache->set_enabled(false);
+  for (int i = 0; i < frames; ++i) {
+    spin_step();
+    EXPECT_EQ(w->index.str(), labels[i]) << "frame " << i;
+    EXPECT_EQ(bytes_apart(shown[i], screen()), 0u) << "frame " << i << ", label " << labels[i];
+  }
+  cache->set_enabled(true);
+  int changes = 0;
+  for (int i = 1; i < frames; ++i) {
+    const bool same = labels[i] == labels[i - 1];
+    changes += !same;
+    // A label just seen is copied; a new one is drawn (and kept).
+    EXPECT_EQ(copied[i], same) << "frame " << i << ", label " << labels[i];
+    // The label's panel (below the pointer) shows the change.
+    std::vector<uint8_t> a(120 * 80 * 4), b(a.size());
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x)
+        for (int k = 0; k < 4; ++k) {
+          const size_t at = ((size_t(960 + y) * 2048) + 965 + x) * 4 + k;
+          a[(y * 120 + x) * 4 + k] = shown[i][at];
+          b[(y * 120 + x) * 4 + k] = shown[i - 1][at];
+        }
+    EXPECT_EQ(a == b, same) << "frame " << i << ", labels " << labels[i - 1] << " and " << labels[i];
+  }
+  EXPECT_GE(changes, 4);
+}
+
 // At rest the board's backdrop and panels are kept as a picture, the cards, the buttons
 // and the wheel drawn over it (the wheel at rest at zero alpha). After a change over the
 // picture (a button moved, a card's rank) or in it (the year, the current player, a

@@ -278,3 +278,115 @@ TEST(LayerCache, CallThatCannotWaitHandsOnTheHeldLayerFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kGlyphs = 8;  // the page a piece draws from
+
+// A piece drawn after the moving rectangle: a rectangle of `colour` at (x, y) from the
+// glyph page.
+Draw piece(uint32_t colour, float x = 40, float y = 40) {
+  return [=](Backend& b) {
+    b.piece_begin();
+    rect(b, kGlyphs, x, y, colour);
+    b.piece_end();
+  };
+}
+
+const std::string kPieceDrawn = "triangles 8 6";
+
+// Over the picture, a piece is drawn and kept the first time (its box, a pixel wider, 39
+// to 51, copied into a texture of its own), copied back while drawn the same, and drawn
+// and kept anew once it changes; each kept piece comes back when drawn again.
+TEST(LayerCache, PieceOverThePictureIsCopiedWhileItIsDrawnTheSame) {
+  auto log = std::make_unique<Log>();
+  log->number_each = true;
+  Cached u(std::move(log));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(has(u.frame(still(0xff0000ff), piece(0xffffffff)), kPieceDrawn)) << i;
+  ASSERT_EQ(u.c.counts().composed, 1);
+  auto kept = u.frame(still(0xff0000ff), piece(0xffffffff));
+  EXPECT_TRUE(has(kept, kPieceDrawn));
+  EXPECT_TRUE(has(kept, "create 12 12 1"));
+  EXPECT_TRUE(has(kept, "copy 10 0 0 5 39 39 12 12"));
+  struct Step {
+    const char* what;
+    Draw after;
+    std::string copy;  // of the piece's pixels onto the surface ("": it is drawn)
+  };
+  const Step steps[] = {
+      {"the same", piece(0xffffffff), "copy 5 39 39 10 0 0 12 12"},
+      {"the same again", piece(0xffffffff), "copy 5 39 39 10 0 0 12 12"},
+      {"another colour", piece(0xff00ff00), ""},
+      {"that colour again", piece(0xff00ff00), "copy 5 39 39 11 0 0 12 12"},
+      {"the first colour", piece(0xffffffff), "copy 5 39 39 10 0 0 12 12"},
+      {"the first colour after its page changed",
+       [](Backend& b) {
+         const uint8_t px[4] = {1, 2, 3, 4};
+         b.texture_update(kGlyphs, 0, 0, 1, 1, px);
+         piece(0xffffffff)(b);
+       },
+       ""},
+  };
+  for (const Step& s : steps) {
+    auto calls = u.frame(still(0xff0000ff), s.after);
+    EXPECT_EQ(has(calls, kPieceDrawn), s.copy.empty()) << s.what;
+    if (!s.copy.empty()) {
+      EXPECT_TRUE(has(calls, s.copy)) << s.what;
+    }
+    // What the piece left is restored from the picture in the next frame, with the
+    // moving rectangle: the box from the rectangle (y 19) to the piece (y 51).
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                           [](const std::string& c) {
+                             return c.rfind("copy 5 ", 0) == 0 && c.find(" 19 9 ") != std::string::npos &&
+                                    c.size() > 3 && c.compare(c.size() - 3, 3, " 32") == 0;
+                           }),
+              calls.end())
+        << s.what;
+  }
+  EXPECT_EQ(u.c.counts().pieces_copied, 4);
+}
+
+// A piece is drawn as made, and never kept, where its pixels could owe something to what
+// else the frame drew: over something drawn since the mark, before the layer is copied
+// from its picture, on a second target, or reading its own target.
+TEST(LayerCache, PieceIsDrawnAsMadeWhereItsPixelsMayDiffer) {
+  struct Case {
+    const char* what;
+    Draw after;
+    bool copy_picture;  // frames copy the layer's picture
+  };
+  const Case cases[] = {
+      {"over the moving rectangle", piece(0xffffffff, 5, 25), true},
+      {"with no mark", piece(0xffffffff), false},
+      {"on a second target",
+       [](Backend& b) {
+         b.piece_begin();
+         rect(b, kGlyphs, 40, 40, 0xffffffff);
+         b.set_view(view_of(6, 16, 16));  // a target nothing reads
+         rect(b, 0, 0, 0, 0xffffffff);
+         b.set_view(view_of(kSurface, 64, 64));
+         b.piece_end();
+       },
+       true},
+      {"reading its own target",
+       [](Backend& b) {
+         b.piece_begin();
+         rect(b, kSurface, 40, 40, 0xffffffff);
+         b.piece_end();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    Cached u;
+    const bool mark = c.copy_picture;
+    for (int i = 0; i < 8; ++i) {
+      auto calls = u.frame(still(0xff0000ff), c.after, mark);
+      EXPECT_FALSE(has(calls, "copy 5 39 39 9 0 0 12 12")) << c.what << ", frame " << i;
+    }
+    EXPECT_EQ(u.c.counts().reused > 0, c.copy_picture) << c.what;
+    EXPECT_EQ(u.c.counts().pieces_kept, 0) << c.what;
+    EXPECT_EQ(u.c.counts().pieces_copied, 0) << c.what;
+  }
+}
+
+}  // namespace
