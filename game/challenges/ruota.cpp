@@ -1,5 +1,6 @@
 #include "game/challenges/ruota.h"
 
+#include <cmath>
 #include <string>
 
 #include "audio/audio.h"
@@ -326,9 +327,33 @@ void Ruota::on_draw_end() {
   // 8. Content icon of the number under the pointer, once the wheel is at full size.
   if (num_eq(image_alpha, 1) && !num_lt(scale, 2)) {
     const int frame = icon_frame(index);
-    for (ico_dir = 0; num_lt(ico_dir, 360); ico_dir += 36)
-      draw_sprite_ext(kIconSprite, frame, x + lengthdir_x(5.5, ico_dir),
-                      y + lengthdir_y(5.5, ico_dir), 1, 1, 0, 0, 0.1);
+    auto shadow = [&] {
+      for (ico_dir = 0; num_lt(ico_dir, 360); ico_dir += 36)
+        draw_sprite_ext(kIconSprite, frame, x + lengthdir_x(5.5, ico_dir),
+                        y + lengthdir_y(5.5, ico_dir), 1, 1, 0, 0, 0.1);
+    };
+    // The icon hides the shadow's copies under its opaque middle: where the room maps onto
+    // whole pixels, they are drawn only around that square, in four bands that share no
+    // pixel, so that every pixel still takes the copies one by one in their order.
+    double ox = 0, oy = 0;
+    if (icon_shadow_in_bands && draw_get_pixel_origin(ox, oy) && ox == std::floor(ox) && oy == std::floor(oy)) {
+      // The square of target pixels whose samples of the icon (filtered, wherever it
+      // falls) all lie within kIconOpaqueHalf texels of its centre; the bands around it.
+      const double x0 = std::ceil(x + ox - kIconOpaqueHalf), x1 = std::floor(x + ox + kIconOpaqueHalf - 1) + 1;
+      const double y0 = std::ceil(y + oy - kIconOpaqueHalf), y1 = std::floor(y + oy + kIconOpaqueHalf - 1) + 1;
+      constexpr double far = 1e5;
+      const double bands[4][4] = {{-far, -far, far, y0},
+                                  {-far, y1, far, far},
+                                  {-far, y0, x0, y1},
+                                  {x1, y0, far, y1}};
+      for (const auto& b : bands) {  // in target pixels, whole: the clip rounds nothing
+        draw_set_clip(b[0] - ox, b[1] - oy, b[2] - b[0], b[3] - b[1]);
+        shadow();
+      }
+      draw_reset_clip();
+    } else {
+      shadow();
+    }
     draw_sprite_ext(kIconSprite, frame, x, y, 1, 1, 0, 16777215, 1);
   }
 }

@@ -362,6 +362,41 @@ TEST_F(BoardGlTest, SpinningWheelsKeptLabelLooksAsDrawnAfreshThroughSeveralWedge
   EXPECT_GE(changes, 4);
 }
 
+// The icon at the wheel's centre hides its shadow's copies under its opaque middle, so
+// they are drawn only around it: the screen is the one the whole copies give, to the
+// byte, with the wheel at whole pixels and between them.
+TEST_F(BoardGlTest, WheelIconsShadowAroundItsMiddleLooksAsDrawnWhole) {
+  board_shown();
+  game::Ruota* w = mv::first<game::Ruota>();
+  ASSERT_NE(w, nullptr);
+  auto spin_step = [&] {
+    w->tiro = 1;
+    w->estratto = 0;
+    w->f = 9;
+    step();
+  };
+  for (int i = 0; i < 16; ++i) spin_step();  // grown to full size, the icon shown
+  const double x = w->x, y = w->y;
+  for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{0.25, 0.5}, std::pair{-0.5, 0.75}}) {
+    w->x = x + dx;
+    w->y = y + dy;
+    const double ang = w->ang, scale = w->scale;
+    const mv::Value index = w->index, previous = w->previous_index;
+    spin_step();
+    const auto banded = screen();
+    w->ang = ang;
+    w->scale = scale;
+    w->index = index;
+    w->previous_index = previous;
+    game::Ruota::icon_shadow_in_bands = false;
+    spin_step();
+    game::Ruota::icon_shadow_in_bands = true;
+    EXPECT_EQ(bytes_apart(banded, screen()), 0u) << "the wheel moved by " << dx << ", " << dy;
+  }
+  w->x = x;
+  w->y = y;
+}
+
 // At rest the board's backdrop and panels are kept as a picture, the cards, the buttons
 // and the wheel drawn over it (the wheel at rest at zero alpha). After a change over the
 // picture (a button moved, a card's rank) or in it (the year, the current player, a
