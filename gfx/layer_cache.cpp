@@ -78,16 +78,23 @@ void LayerCache::touch(int tex, int x0, int y0, int x1, int y1) {
   if (!target_holds_picture_ || tex != picture_target_) return;
   const Box b = clamped(x0, y0, x1, y1);
   if (b.empty()) return;
-  x0 = b.x0, y0 = b.y0, x1 = b.x1, y1 = b.y1;
   if (over_picture_) since_mark_.push_back(b);
-  if (box_x0_ >= box_x1_) {
-    box_x0_ = x0, box_y0_ = y0, box_x1_ = x1, box_y1_ = y1;
-    return;
+  // Boxes that meet join, until none meets another; past a few, all join.
+  Box joined = b;
+  for (size_t i = 0; i < drawn_.size();) {
+    if (drawn_[i].meets(joined)) {
+      joined.add(drawn_[i]);
+      drawn_.erase(drawn_.begin() + static_cast<long>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
   }
-  box_x0_ = std::min(box_x0_, x0);
-  box_y0_ = std::min(box_y0_, y0);
-  box_x1_ = std::max(box_x1_, x1);
-  box_y1_ = std::max(box_y1_, y1);
+  drawn_.push_back(joined);
+  if (drawn_.size() > kMaxDrawnBoxes) {
+    for (size_t i = 1; i < drawn_.size(); ++i) drawn_[0].add(drawn_[i]);
+    drawn_.resize(1);
+  }
 }
 
 void LayerCache::settle() {
@@ -176,11 +183,11 @@ void LayerCache::layer_mark() {
                    writes_.size() == 1 && writes_[0].first == target && writes_[0].second;
   if (fit && picture_ && !pictured_.empty() && target == picture_target_ && cur_.words() == pictured_) {
     if (!target_holds_picture_) inner_->texture_copy(target, 0, 0, picture_, 0, 0, w, h);
-    else if (box_x0_ < box_x1_)  // only what was drawn over the picture since
-      inner_->texture_copy(target, box_x0_, box_y0_, picture_, box_x0_, box_y0_, box_x1_ - box_x0_, box_y1_ - box_y0_);
+    else  // only what was drawn over the picture since
+      for (const Box& b : drawn_) inner_->texture_copy(target, b.x0, b.y0, picture_, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     cur_.replay(*inner_, 0, true);  // the state the layer leaves, without its drawing
     target_holds_picture_ = true;
-    box_x0_ = box_x1_ = 0;
+    drawn_.clear();
     over_picture_ = true;
     since_mark_.clear();
     ++counts_.reused;
@@ -202,7 +209,7 @@ void LayerCache::layer_mark() {
         picture_reads_ = reads_;
         picture_target_ = target;
         target_holds_picture_ = true;
-        box_x0_ = box_x1_ = 0;
+        drawn_.clear();
         ++counts_.composed;
       }
       last_.clear();

@@ -98,10 +98,11 @@ class LayerCache final : public StandIn {
   std::vector<uint32_t> pictured_; // the layer the picture shows (empty: none)
   std::set<int> picture_reads_;    // what that layer read: a change to any drops it
   int picture_ = 0, picture_target_ = 0, picture_w_ = 0, picture_h_ = 0;
-  // Since the target last held the picture whole, it has been drawn on only within this
-  // box (target pixels; empty when x0 >= x1): the next copy restores that part alone.
+  // Since the target last held the picture whole, it has been drawn on only within these
+  // boxes (target pixels), none meeting another: the next copy restores those parts alone.
   bool target_holds_picture_ = false;
-  int box_x0_ = 0, box_y0_ = 0, box_x1_ = 0, box_y1_ = 0;
+  std::vector<Box> drawn_;
+  static constexpr size_t kMaxDrawnBoxes = 4;
   // This frame copied the picture whole onto its target at its mark; every box drawn on
   // the target since (a piece needs its own box to meet none of them).
   bool over_picture_ = false;

@@ -16,6 +16,7 @@
 #include "game/rooms.h"
 #include "game/widgets/pop_up.h"
 #include "game/widgets/texts.h"
+#include "gfx/backend.h"
 #include "gfx/draw.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
@@ -332,11 +333,13 @@ void Ruota::on_draw_end() {
         draw_sprite_ext(kIconSprite, frame, x + lengthdir_x(5.5, ico_dir),
                         y + lengthdir_y(5.5, ico_dir), 1, 1, 0, 0, 0.1);
     };
-    // The icon hides the shadow's copies under its opaque middle: where the room maps onto
-    // whole pixels, they are drawn only around that square, in four bands that share no
-    // pixel, so that every pixel still takes the copies one by one in their order.
+    // The icon hides the shadow's copies under its opaque middle: on a renderer, where the
+    // room maps onto whole pixels, they are drawn only around that square, in four bands
+    // that share no pixel, so that every pixel still takes the copies one by one in their
+    // order. Headless they are recorded as made.
     double ox = 0, oy = 0;
-    if (icon_shadow_in_bands && draw_get_pixel_origin(ox, oy) && ox == std::floor(ox) && oy == std::floor(oy)) {
+    if (icon_shadow_in_bands && gfx::drawing() && draw_get_pixel_origin(ox, oy) && ox == std::floor(ox) &&
+        oy == std::floor(oy)) {
       // The square of target pixels whose samples of the icon (filtered, wherever it
       // falls) all lie within kIconOpaqueHalf texels of its centre; the bands around it.
       const double x0 = std::ceil(x + ox - kIconOpaqueHalf), x1 = std::floor(x + ox + kIconOpaqueHalf - 1) + 1;

@@ -107,12 +107,18 @@ TEST(LayerCache, StillLayerIsCopiedFromItsPictureOnceTwoFramesDrewIt) {
   // a clear of it all, a copy over part of it.
   u.frame(still(0xff00ff00), [](Backend& b) { b.clear(0xff123456); });
   EXPECT_TRUE(has(u.frame(still(0xff00ff00)), kCopyPicture));
+  // Parts drawn over apart are copied back each on its own, parts that meet as one.
   const int m = u.moving;  // that frame's moving rectangle: x m to m + 10, y 20 to 30
-  ASSERT_LT(m + 11, 56);
+  ASSERT_LT(m + 11, 40);
   u.frame(still(0xff00ff00), [](Backend& b) { b.texture_copy(kSurface, 40, 8, kSprite, 0, 0, 16, 4); });
-  const std::string part = "copy 5 " + std::to_string(m - 1) + " 8 9 " + std::to_string(m - 1) + " 8 " +
-                           std::to_string(56 - (m - 1)) + " 23";
-  EXPECT_TRUE(has(u.frame(still(0xff00ff00)), part)) << part;
+  auto apart = u.frame(still(0xff00ff00));
+  const std::string rect_part = "copy 5 " + std::to_string(m - 1) + " 19 9 " + std::to_string(m - 1) + " 19 12 12";
+  EXPECT_TRUE(has(apart, rect_part)) << rect_part;
+  EXPECT_TRUE(has(apart, "copy 5 40 8 9 40 8 16 4"));
+  const int n = u.moving;  // the next frame's rectangle, met by a copy reaching y 22
+  u.frame(still(0xff00ff00), [n](Backend& b) { b.texture_copy(kSurface, n + 5, 8, kSprite, 0, 0, 16, 14); });
+  const std::string joined = "copy 5 " + std::to_string(n - 1) + " 8 9 " + std::to_string(n - 1) + " 8 22 23";
+  EXPECT_TRUE(has(u.frame(still(0xff00ff00)), joined)) << joined;
 }
 
 // Triangles drawn over the picture at zero alpha, under a blend mode that then leaves
@@ -150,11 +156,10 @@ TEST(LayerCache, TrianglesThatShowNothingNeedNoRestoring) {
       b.set_shader(0);
       b.set_blend(bm_normal);
     });
-    const std::string moving_only = "copy 5 " + std::to_string(m - 1) + " 19 9 " + std::to_string(m - 1) + " 19 12 12";
-    const std::string with_them = "copy 5 " + std::to_string(m - 1) + " 19 9 " + std::to_string(m - 1) + " 19 " +
-                                  std::to_string(51 - (m - 1)) + " 32";
+    const std::string moving = "copy 5 " + std::to_string(m - 1) + " 19 9 " + std::to_string(m - 1) + " 19 12 12";
     const auto next = u.frame(still(0xff0000ff));
-    EXPECT_TRUE(has(next, c.restored ? with_them : moving_only)) << c.what;
+    EXPECT_TRUE(has(next, moving)) << c.what;
+    EXPECT_EQ(has(next, "copy 5 39 39 9 39 39 12 12"), c.restored) << c.what;
   }
 }
 
@@ -333,15 +338,8 @@ TEST(LayerCache, PieceOverThePictureIsCopiedWhileItIsDrawnTheSame) {
     if (!s.copy.empty()) {
       EXPECT_TRUE(has(calls, s.copy)) << s.what;
     }
-    // What the piece left is restored from the picture in the next frame, with the
-    // moving rectangle: the box from the rectangle (y 19) to the piece (y 51).
-    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
-                           [](const std::string& c) {
-                             return c.rfind("copy 5 ", 0) == 0 && c.find(" 19 9 ") != std::string::npos &&
-                                    c.size() > 3 && c.compare(c.size() - 3, 3, " 32") == 0;
-                           }),
-              calls.end())
-        << s.what;
+    // What the last frame's piece left is restored from the picture first.
+    EXPECT_TRUE(has(calls, "copy 5 39 39 9 39 39 12 12")) << s.what;
   }
   EXPECT_EQ(u.c.counts().pieces_copied, 4);
 }
