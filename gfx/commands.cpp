@@ -159,30 +159,11 @@ void CommandList::copy(int dst, int dx, int dy, int src, int sx, int sy, int w, 
   for (int v : {dst, dx, dy, src, sx, sy, w, h}) put(word(v));
 }
 
-void CommandList::begin_frame() {
-  put(kBegin);
-  put(0);
-}
-
-void CommandList::end_frame() {
-  put(kEnd);
-  put(0);
-}
-
-void CommandList::layer_mark() {
-  put(kLayerMark);
-  put(0);
-}
-
-void CommandList::piece_begin() {
-  put(kPieceBegin);
-  put(0);
-}
-
-void CommandList::piece_end() {
-  put(kPieceEnd);
-  put(0);
-}
+void CommandList::begin_frame() { put_marker(kBegin); }
+void CommandList::end_frame() { put_marker(kEnd); }
+void CommandList::layer_mark() { put_marker(kLayerMark); }
+void CommandList::piece_begin() { put_marker(kPieceBegin); }
+void CommandList::piece_end() { put_marker(kPieceEnd); }
 
 void CommandList::replay(Backend& b, size_t from, bool state_only) const {
   size_t i = from;

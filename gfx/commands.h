@@ -68,6 +68,10 @@ class CommandList {
     if (keeping) words_.push_back(w);
   }
   void put_double(double d);
+  void put_marker(uint32_t op) {  // a call with no arguments
+    put(op);
+    put(0);
+  }
   void put_view(const View& v);  // 17 words
 
   std::vector<uint32_t> words_;
