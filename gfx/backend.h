@@ -86,6 +86,11 @@ class Backend {
   /// same over several frames while what follows moves (the layer cache keeps it as a
   /// picture, gfx/layer_cache.h); the picture is the same whatever the backend does with it.
   virtual void layer_mark() {}
+  /// What is drawn between these two, over such a still layer, is a piece that may be drawn
+  /// the same over several frames where nothing else drawn since the layer lies (the layer
+  /// cache then copies the pixels it left last time); the picture is the same either way.
+  virtual void piece_begin() {}
+  virtual void piece_end() {}
 
   // Shader programs. Ids are positive; 0 is a failure (the log says why).
   virtual int program_create(const std::string& vs, const std::string& fs, std::string& log) { return 0; }
