@@ -18,11 +18,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "gfx/draw.h"
 #include "gfx/frame_reuse.h"
+#include "gfx/gl/gl_programs.h"
 #include "gfx/internal.h"
 #include "gfx/layer_cache.h"
 #include "io/image.h"
@@ -30,75 +32,6 @@
 
 namespace mv::gfx {
 namespace {
-
-const char* kVertex = R"(#version 330 core
-in vec2 in_Position;
-in vec2 in_TextureCoord;
-in vec4 in_Colour;
-uniform mat4 u_matrix;
-out vec2 v_vTexcoord;
-out vec4 v_vColour;
-void main() {
-  gl_Position = u_matrix * vec4(in_Position, 0.0, 1.0);
-  v_vTexcoord = in_TextureCoord;
-  v_vColour = in_Colour;
-}
-)";
-
-// The built-in programs: textured or flat, and each with its colour weighted by its alpha
-// for subtractive blending. They are kept this plain (no branches) because Mesa's
-// software renderer draws such programs much faster.
-const char* kFragments[4] = {
-    R"(#version 330 core
-in vec2 v_vTexcoord;
-in vec4 v_vColour;
-uniform sampler2D gm_BaseTexture;
-out vec4 out_Colour;
-void main() { out_Colour = v_vColour * texture(gm_BaseTexture, v_vTexcoord); }
-)",
-    R"(#version 330 core
-in vec2 v_vTexcoord;
-in vec4 v_vColour;
-uniform sampler2D gm_BaseTexture;
-out vec4 out_Colour;
-void main() {
-  vec4 c = v_vColour * texture(gm_BaseTexture, v_vTexcoord);
-  out_Colour = vec4(c.rgb * c.a, c.a);
-}
-)",
-    R"(#version 330 core
-in vec4 v_vColour;
-out vec4 out_Colour;
-void main() { out_Colour = v_vColour; }
-)",
-    R"(#version 330 core
-in vec4 v_vColour;
-out vec4 out_Colour;
-void main() { out_Colour = vec4(v_vColour.rgb * v_vColour.a, v_vColour.a); }
-)"};
-
-// Shows the canvas scaled in the window: a rectangle given in clip space, sampled at level
-// zero with its coordinates interpolated without perspective. Its positions, their order and
-// this sampling are those of the driver's own scaled blit (its positions are pixel / size
-// * 2 - 1, in a fan from the top left), so the window shows the same bytes as through
-// glBlitFramebuffer; unlike the blit's, this program's compiled code is kept in the shader
-// cache, which spares a launch after the first 80 to 100 ms of compiling on Mesa's
-// software renderer.
-const char* kPresentVertex = R"(#version 330 core
-in vec2 in_Position;
-in vec2 in_TextureCoord;
-noperspective out vec2 v_vTexcoord;
-void main() {
-  gl_Position = vec4(in_Position, 0.0, 1.0);
-  v_vTexcoord = in_TextureCoord;
-}
-)";
-const char* kPresentFragment = R"(#version 330 core
-noperspective in vec2 v_vTexcoord;
-uniform sampler2D gm_BaseTexture;
-out vec4 out_Colour;
-void main() { out_Colour = textureLod(gm_BaseTexture, v_vTexcoord, 0.0); }
-)";
 
 struct Tex {
   GLuint name = 0;
@@ -133,6 +66,19 @@ struct Prog {
   unsigned matrix_version = 0;  // the view whose matrix it holds
   std::map<std::string, int> samplers;  // name -> unit
 };
+
+// What runs once before the first draw (gl_before_first_draw).
+std::function<void()>& before_first_draw() {
+  static std::function<void()> f;
+  return f;
+}
+
+void first_draw_ahead() {
+  if (!before_first_draw()) return;
+  auto f = std::move(before_first_draw());
+  before_first_draw() = nullptr;
+  f();
+}
 
 class GlBackend final : public Backend {
  public:
@@ -774,6 +720,7 @@ class GlBackend final : public Backend {
     const Vertex tl{x0, top, 0, 0, 0xffffffffu}, tr{x1, top, 1, 0, 0xffffffffu};
     const Vertex br{x1, bottom, 1, 1, 0xffffffffu}, bl{x0, bottom, 0, 1, 0xffffffffu};
     const Vertex fan[6] = {tl, tr, br, tl, br, bl};
+    first_draw_ahead();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(upload(fan, 6)), 6);
     return true;
   }
@@ -895,6 +842,7 @@ class GlBackend final : public Backend {
     const size_t slice = kSliceTriangles * 3;
     for (size_t at = from; at < to; at += slice) {
       size_t n = std::min(slice, to - at);
+      first_draw_ahead();
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(base + at), static_cast<GLsizei>(n));
       ++stats_.draw_calls;
       unflushed_ += n / 3;
@@ -1369,7 +1317,10 @@ void* gl_start_window(SDL_Window* window, std::string& error) {
   return c;
 }
 
+void gl_before_first_draw(std::function<void()> wait) { before_first_draw() = std::move(wait); }
+
 void gl_stop_window(void* context) {
+  before_first_draw() = nullptr;
   set_backend(nullptr);
   if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
 }
