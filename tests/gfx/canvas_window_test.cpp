@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/driver_warm_up.h"
 #include "baked_font.h"
 #include "gl_fixture.h"
 #include "io/image.h"
@@ -100,6 +101,13 @@ class CanvasWindow : public mvtest::GlTest {
     surface_free(surf);
     return px;
   }
+  // The window's framebuffer of w x h pixels, rows bottom first.
+  static std::vector<uint8_t> window(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return px;
+  }
   static std::vector<uint8_t> read(int tex) {
     std::vector<uint8_t> px(kSize * kSize * 4);
     gfx::backend().flush();
@@ -178,12 +186,6 @@ TEST_F(CanvasWindow, AScaledWindowShowsWhatTheDriversBlitShows) {
       {777, 555},    // odd sizes
       {2047, 1151},  // just below the canvas
   };
-  auto window = [](int w, int h) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
-  };
   for (const Case& c : cases) {
     ASSERT_TRUE(gfx::gl_present(c.w, c.h));
     const auto shown = window(c.w, c.h);
@@ -211,6 +213,37 @@ TEST_F(CanvasWindow, AScaledWindowShowsWhatTheDriversBlitShows) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
   glDeleteTextures(1, &tex);
+}
+
+// The window's start-up warm-up draws the first frame's states on contexts of its own while
+// the window's renderer starts and draws; the first draw waits for it. Neither the canvas
+// nor the window may show a byte otherwise than without it, in a window of the canvas's
+// size (drawn straight into) or scaled.
+TEST_F(CanvasWindow, TheStartUpWarmUpLeavesEveryFrameAsItWas) {
+  for (bool direct : {true, false}) {
+    gfx::gl_allow_direct_canvas(direct);
+    const int w = direct ? kCanvasWidth : 1840, h = direct ? kCanvasHeight : 1035;
+    const auto canvas_before = canvas_frame();
+    ASSERT_TRUE(gfx::gl_present(w, h));
+    const auto window_before = window(w, h);
+
+    DriverWarmUp warm_up;
+    bool waited = false;
+    gfx::gl_before_first_draw([&] {
+      warm_up.finish();
+      waited = true;
+    });
+    const auto canvas_beside = canvas_frame();
+    EXPECT_TRUE(waited) << "the first draw should wait for the warm-up";
+    EXPECT_TRUE(warm_up.drew()) << "the warm-up should draw both parts here";
+    ASSERT_TRUE(gfx::gl_present(w, h));
+    EXPECT_TRUE(window(w, h) == window_before) << (direct ? "drawn straight into" : "scaled");
+    warm_up.stop();
+    // And after its display is let go.
+    EXPECT_TRUE(canvas_beside == canvas_before && canvas_frame() == canvas_before) << direct;
+    ASSERT_TRUE(gfx::gl_present(w, h));
+    EXPECT_TRUE(window(w, h) == window_before) << direct;
+  }
 }
 
 }  // namespace
