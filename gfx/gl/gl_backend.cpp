@@ -688,15 +688,21 @@ class GlBackend final : public Backend {
     return base;
   }
 
-  // Draws the canvas scaled into the rectangle (dx, dy, dw, dh) of the window's w x h
-  // framebuffer (rows bottom first, as GL counts them); false when its program is missing.
-  bool draw_scaled(Tex& c, int w, int h, int dx, int dy, int dw, int dh) {
+  // The program that shows textures in the window (made at its first use); false when it
+  // does not link.
+  bool present_program() {
     if (!present_prog_ && !present_failed_) {
       std::string log;
       present_prog_ = program_create(kPresentVertex, kPresentFragment, log);
       present_failed_ = !present_prog_;
     }
-    if (!present_prog_) return false;
+    return present_prog_ != 0;
+  }
+
+  // Draws the canvas scaled into the rectangle (dx, dy, dw, dh) of the window's w x h
+  // framebuffer (rows bottom first, as GL counts them); false when its program is missing.
+  bool draw_scaled(Tex& c, int w, int h, int dx, int dy, int dw, int dh) {
+    if (!present_program()) return false;
     glUseProgram(progs_[present_prog_].name);
     active_prog_ = present_prog_;
     glViewport(0, 0, w, h);
@@ -725,9 +731,54 @@ class GlBackend final : public Backend {
     return true;
   }
 
+  // Draws texels [sx, sx + w) x [sy, sy + h) of a texture one to one at (dx, dy) of the
+  // window (rows top first, as the window's pictures are given), through the scaled
+  // canvas's program with nearest sampling, unblended, outside any scissor and colour
+  // mask, as a blit is; false when that program is missing.
+  bool draw_copy(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
+    if (!present_program()) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(true, true, true, true);
+    glUseProgram(progs_[present_prog_].name);
+    active_prog_ = present_prog_;
+    glViewport(0, 0, dst.w, dst.h);
+    if (blend_on_) glDisable(GL_BLEND);
+    blend_on_ = false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src.name);
+    bound_tex_unit0_ = 0;
+    glBindSampler(0, nearest_);
+    nearest_bound_ = true;
+    const bool repeat = wrap_ != GL_CLAMP_TO_EDGE;  // a copy reads inside its texture
+    if (repeat) {
+      glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    auto clip = [](int at, int size) { return static_cast<float>(at) / size * 2.0f - 1.0f; };
+    const float x0 = clip(dx, dst.w), x1 = clip(dx + w, dst.w);
+    const float top = -clip(dy, dst.h), bottom = -clip(dy + h, dst.h);
+    const float u0 = static_cast<float>(sx) / src.w, u1 = static_cast<float>(sx + w) / src.w;
+    const float v0 = static_cast<float>(sy) / src.h, v1 = static_cast<float>(sy + h) / src.h;
+    const Vertex tl{x0, top, u0, v0, 0xffffffffu}, tr{x1, top, u1, v0, 0xffffffffu};
+    const Vertex br{x1, bottom, u1, v1, 0xffffffffu}, bl{x0, bottom, u0, v1, 0xffffffffu};
+    const Vertex fan[6] = {tl, tr, br, tl, br, bl};
+    first_draw_ahead();
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(upload(fan, 6)), 6);
+    if (repeat) set_sampler_wrap();
+    glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
+    dirty_target_ = true;
+    return true;
+  }
+
   // Copies texels from one texture into a render target, row for row (both keep their
   // rows top first), outside any scissor.
   void blit(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
+    // Into the window (the application surface onto a canvas drawn straight into it) the
+    // format changes, and the driver's blit would compile code of its own at every launch
+    // (some 60 ms on Mesa's software renderer, which its shader cache does not keep): the
+    // texels are drawn instead, each pixel's centre on its texel's, sampled nearest.
+    if (dst.window && !src.window && draw_copy(src, sx, sy, dst, dx, dy, w, h)) return;
     finish_drawing_on(src);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(src));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);

@@ -215,6 +215,69 @@ TEST_F(CanvasWindow, AScaledWindowShowsWhatTheDriversBlitShows) {
   glDeleteTextures(1, &tex);
 }
 
+// A canvas drawn straight into the window takes copies (the application surface, surfaces
+// copied onto the canvas) in the window's own format; they are drawn rather than blitted
+// (the blit's code is compiled anew at every launch) and must give the blit's very bytes,
+// whole or in part, at any place.
+TEST_F(CanvasWindow, ACopyIntoTheWindowGivesTheBlitsBytes) {
+  gfx::gl_allow_direct_canvas(true);
+  int surf = surface_create(kCanvasWidth, kCanvasHeight);
+  frame([&] {
+    surface_set_target(surf);
+    room_part();
+    gui_part();
+    surface_reset_target();
+  });
+  const int src = gfx::surface_rec(surf)->tex, cw = kCanvasWidth, ch = kCanvasHeight;
+  std::vector<uint8_t> pixels(static_cast<size_t>(cw) * ch * 4);
+  ASSERT_TRUE(gfx::backend().texture_read(src, 0, 0, cw, ch, pixels.data()));
+  GLuint tex = 0, fbo = 0;  // the same texels in a framebuffer of the test's own
+  glActiveTexture(GL_TEXTURE7);
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  glActiveTexture(GL_TEXTURE0);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  auto clear_window = [] {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(true, true, true, true);
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  struct Case { int dx, dy, sx, sy, w, h; };
+  const Case cases[] = {
+      {0, 0, 0, 0, cw, ch},         // the application surface onto the canvas
+      {0, 0, 0, 0, 384, 300},       // the drawn corner alone
+      {101, 257, 13, 7, 333, 211},  // odd places, from inside the texture
+      {cw - 50, ch - 40, 0, 0, 50, 40},
+  };
+  for (const Case& c : cases) {
+    clear_window();
+    gfx::backend().texture_copy(0, c.dx, c.dy, src, c.sx, c.sy, c.w, c.h);
+    gfx::backend().flush();
+    const auto drawn = window(cw, ch);
+    clear_window();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(c.sx, c.sy, c.sx + c.w, c.sy + c.h, c.dx, ch - c.dy, c.dx + c.w, ch - c.dy - c.h,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const auto blitted = window(cw, ch);
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      if (i % 4 != 3 && drawn[i] != blitted[i] && differing++ == 0) first = i / 4;
+    EXPECT_EQ(differing, 0u) << c.w << "x" << c.h << " at (" << c.dx << ", " << c.dy << "): first at ("
+                             << first % cw << ", " << ch - 1 - first / cw << ")";
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &tex);
+  surface_free(surf);
+}
+
 // The window's start-up warm-up draws the first frame's states on contexts of its own while
 // the window's renderer starts and draws; the first draw waits for it. Neither the canvas
 // nor the window may show a byte otherwise than without it, in a window of the canvas's
