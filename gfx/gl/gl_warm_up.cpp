@@ -23,7 +23,6 @@ namespace {
   X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                       \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                                       \
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                             \
-  X(PFNGLBINDSAMPLERPROC, BindSampler)                                     \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                                     \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                             \
   X(PFNGLBLENDEQUATIONPROC, BlendEquation)                                 \
@@ -39,7 +38,6 @@ namespace {
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                 \
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                       \
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                 \
-  X(PFNGLDELETESAMPLERSPROC, DeleteSamplers)                               \
   X(PFNGLDELETESHADERPROC, DeleteShader)                                   \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                               \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                       \
@@ -51,7 +49,6 @@ namespace {
   X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                   \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                       \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                             \
-  X(PFNGLGENSAMPLERSPROC, GenSamplers)                                     \
   X(PFNGLGENTEXTURESPROC, GenTextures)                                     \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                             \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                   \
@@ -59,7 +56,6 @@ namespace {
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                       \
   X(PFNGLLINKPROGRAMPROC, LinkProgram)                                     \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                                     \
-  X(PFNGLSAMPLERPARAMETERIPROC, SamplerParameteri)                         \
   X(PFNGLSCISSORPROC, Scissor)                                             \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                                   \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                       \
@@ -130,18 +126,6 @@ class WarmUp {
       const GLuint present = link(kPresentVertex, kPresentFragment);
       if (!present) return false;
       show(present, canvas);
-      // A canvas drawn straight into the window takes the application surface by a copy,
-      // drawn with the same program, sampled nearest.
-      GLuint nearest = 0;
-      gl_.GenSamplers(1, &nearest);
-      gl_.SamplerParameteri(nearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-      gl_.SamplerParameteri(nearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-      gl_.SamplerParameteri(nearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      gl_.SamplerParameteri(nearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      gl_.BindSampler(0, nearest);
-      show(present, canvas);
-      gl_.BindSampler(0, 0);
-      gl_.DeleteSamplers(1, &nearest);
     }
     gl_.Finish();
     return true;

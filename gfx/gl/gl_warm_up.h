@@ -21,10 +21,9 @@ enum class WarmUpPart {
   /// The textured program, and a picture in a texture of its own (the first logo's) blended
   /// onto a target of the canvas's format, as the first frame draws.
   draw,
-  /// The other programs, and a target of the canvas's format shown in the default
-  /// framebuffer as the window shows a frame, scaled and sampled linearly, and copied one to
-  /// one and sampled nearest (a canvas drawn straight into the window): that framebuffer
-  /// must be a surface of the window's format.
+  /// The other programs, and a target of the canvas's format shown scaled into the default
+  /// framebuffer, as the window shows a frame: that framebuffer must be a surface of the
+  /// window's format.
   show,
 };
 
