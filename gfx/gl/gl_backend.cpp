@@ -1097,6 +1097,9 @@ class GlBackend final : public Backend {
     do_pending_clear(*src);
     do_pending_clear(*dst);
     dst->solid = false;
+    // The batch is done with: a copy into the window may make its program first, which
+    // flushes, and must find nothing left to draw.
+    verts_.clear();
     blit(*src, sx0, sy0, *dst, dx0, dy0, w, h);
     ++stats_.draw_calls;
     return true;
