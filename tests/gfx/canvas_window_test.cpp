@@ -101,6 +101,26 @@ class CanvasWindow : public mvtest::GlTest {
     surface_free(surf);
     return px;
   }
+  // The texels of a canvas-sized texture of the renderer (0: the canvas) in a texture and
+  // framebuffer of the test's own, for the driver's blit to compare with; 0 where that
+  // framebuffer is incomplete.
+  static GLuint own_copy(int from, GLuint& tex) {
+    const int cw = kCanvasWidth, ch = kCanvasHeight;
+    std::vector<uint8_t> pixels(static_cast<size_t>(cw) * ch * 4);
+    EXPECT_TRUE(gfx::backend().texture_read(from, 0, 0, cw, ch, pixels.data()));
+    GLuint fbo = 0;
+    glActiveTexture(GL_TEXTURE7);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glActiveTexture(GL_TEXTURE0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete ? fbo : 0;
+  }
   // The window's framebuffer of w x h pixels, rows bottom first.
   static std::vector<uint8_t> window(int w, int h) {
     std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
@@ -163,20 +183,10 @@ TEST_F(CanvasWindow, AScaledWindowShowsWhatTheDriversBlitShows) {
   gfx::gl_allow_direct_canvas(false);
   canvas_frame();
   const int cw = kCanvasWidth, ch = kCanvasHeight;
-  std::vector<uint8_t> pixels(static_cast<size_t>(cw) * ch * 4);
-  ASSERT_TRUE(gfx::backend().texture_read(0, 0, 0, cw, ch, pixels.data()));
   // The same canvas in a framebuffer of the test's own, for the blit.
-  GLuint tex = 0, fbo = 0;
-  glActiveTexture(GL_TEXTURE7);
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glActiveTexture(GL_TEXTURE0);
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLuint tex = 0;
+  const GLuint fbo = own_copy(0, tex);
+  ASSERT_NE(fbo, 0u);
   struct Case { int w, h; };
   const Case cases[] = {
       {1840, 1035},  // 16:9, smaller: no bars
@@ -229,19 +239,9 @@ TEST_F(CanvasWindow, ACopyIntoTheWindowGivesTheBlitsBytes) {
     surface_reset_target();
   });
   const int src = gfx::surface_rec(surf)->tex, cw = kCanvasWidth, ch = kCanvasHeight;
-  std::vector<uint8_t> pixels(static_cast<size_t>(cw) * ch * 4);
-  ASSERT_TRUE(gfx::backend().texture_read(src, 0, 0, cw, ch, pixels.data()));
-  GLuint tex = 0, fbo = 0;  // the same texels in a framebuffer of the test's own
-  glActiveTexture(GL_TEXTURE7);
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glActiveTexture(GL_TEXTURE0);
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLuint tex = 0;  // the same texels in a framebuffer of the test's own
+  const GLuint fbo = own_copy(src, tex);
+  ASSERT_NE(fbo, 0u);
   auto clear_window = [] {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
