@@ -18,11 +18,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "gfx/draw.h"
 #include "gfx/frame_reuse.h"
+#include "gfx/gl/gl_programs.h"
 #include "gfx/internal.h"
 #include "gfx/layer_cache.h"
 #include "io/image.h"
@@ -30,75 +32,6 @@
 
 namespace mv::gfx {
 namespace {
-
-const char* kVertex = R"(#version 330 core
-in vec2 in_Position;
-in vec2 in_TextureCoord;
-in vec4 in_Colour;
-uniform mat4 u_matrix;
-out vec2 v_vTexcoord;
-out vec4 v_vColour;
-void main() {
-  gl_Position = u_matrix * vec4(in_Position, 0.0, 1.0);
-  v_vTexcoord = in_TextureCoord;
-  v_vColour = in_Colour;
-}
-)";
-
-// The built-in programs: textured or flat, and each with its colour weighted by its alpha
-// for subtractive blending. They are kept this plain (no branches) because Mesa's
-// software renderer draws such programs much faster.
-const char* kFragments[4] = {
-    R"(#version 330 core
-in vec2 v_vTexcoord;
-in vec4 v_vColour;
-uniform sampler2D gm_BaseTexture;
-out vec4 out_Colour;
-void main() { out_Colour = v_vColour * texture(gm_BaseTexture, v_vTexcoord); }
-)",
-    R"(#version 330 core
-in vec2 v_vTexcoord;
-in vec4 v_vColour;
-uniform sampler2D gm_BaseTexture;
-out vec4 out_Colour;
-void main() {
-  vec4 c = v_vColour * texture(gm_BaseTexture, v_vTexcoord);
-  out_Colour = vec4(c.rgb * c.a, c.a);
-}
-)",
-    R"(#version 330 core
-in vec4 v_vColour;
-out vec4 out_Colour;
-void main() { out_Colour = v_vColour; }
-)",
-    R"(#version 330 core
-in vec4 v_vColour;
-out vec4 out_Colour;
-void main() { out_Colour = vec4(v_vColour.rgb * v_vColour.a, v_vColour.a); }
-)"};
-
-// Shows the canvas scaled in the window: a rectangle given in clip space, sampled at level
-// zero with its coordinates interpolated without perspective. Its positions, their order and
-// this sampling are those of the driver's own scaled blit (its positions are pixel / size
-// * 2 - 1, in a fan from the top left), so the window shows the same bytes as through
-// glBlitFramebuffer; unlike the blit's, this program's compiled code is kept in the shader
-// cache, which spares a launch after the first 80 to 100 ms of compiling on Mesa's
-// software renderer.
-const char* kPresentVertex = R"(#version 330 core
-in vec2 in_Position;
-in vec2 in_TextureCoord;
-noperspective out vec2 v_vTexcoord;
-void main() {
-  gl_Position = vec4(in_Position, 0.0, 1.0);
-  v_vTexcoord = in_TextureCoord;
-}
-)";
-const char* kPresentFragment = R"(#version 330 core
-noperspective in vec2 v_vTexcoord;
-uniform sampler2D gm_BaseTexture;
-out vec4 out_Colour;
-void main() { out_Colour = textureLod(gm_BaseTexture, v_vTexcoord, 0.0); }
-)";
 
 struct Tex {
   GLuint name = 0;
@@ -133,6 +66,19 @@ struct Prog {
   unsigned matrix_version = 0;  // the view whose matrix it holds
   std::map<std::string, int> samplers;  // name -> unit
 };
+
+// What runs once before the first draw (gl_before_first_draw).
+std::function<void()>& before_first_draw() {
+  static std::function<void()> f;
+  return f;
+}
+
+void first_draw_ahead() {
+  if (!before_first_draw()) return;
+  auto f = std::move(before_first_draw());
+  before_first_draw() = nullptr;
+  f();
+}
 
 class GlBackend final : public Backend {
  public:
@@ -742,15 +688,21 @@ class GlBackend final : public Backend {
     return base;
   }
 
-  // Draws the canvas scaled into the rectangle (dx, dy, dw, dh) of the window's w x h
-  // framebuffer (rows bottom first, as GL counts them); false when its program is missing.
-  bool draw_scaled(Tex& c, int w, int h, int dx, int dy, int dw, int dh) {
+  // The program that shows textures in the window (made at its first use); false when it
+  // does not link.
+  bool present_program() {
     if (!present_prog_ && !present_failed_) {
       std::string log;
       present_prog_ = program_create(kPresentVertex, kPresentFragment, log);
       present_failed_ = !present_prog_;
     }
-    if (!present_prog_) return false;
+    return present_prog_ != 0;
+  }
+
+  // Draws the canvas scaled into the rectangle (dx, dy, dw, dh) of the window's w x h
+  // framebuffer (rows bottom first, as GL counts them); false when its program is missing.
+  bool draw_scaled(Tex& c, int w, int h, int dx, int dy, int dw, int dh) {
+    if (!present_program()) return false;
     glUseProgram(progs_[present_prog_].name);
     active_prog_ = present_prog_;
     glViewport(0, 0, w, h);
@@ -774,13 +726,59 @@ class GlBackend final : public Backend {
     const Vertex tl{x0, top, 0, 0, 0xffffffffu}, tr{x1, top, 1, 0, 0xffffffffu};
     const Vertex br{x1, bottom, 1, 1, 0xffffffffu}, bl{x0, bottom, 0, 1, 0xffffffffu};
     const Vertex fan[6] = {tl, tr, br, tl, br, bl};
+    first_draw_ahead();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(upload(fan, 6)), 6);
+    return true;
+  }
+
+  // Draws texels [sx, sx + w) x [sy, sy + h) of a texture one to one at (dx, dy) of the
+  // window (rows top first, as the window's pictures are given), through the scaled
+  // canvas's program with nearest sampling, unblended, outside any scissor and colour
+  // mask, as a blit is; false when that program is missing.
+  bool draw_copy(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
+    if (!present_program()) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(true, true, true, true);
+    glUseProgram(progs_[present_prog_].name);
+    active_prog_ = present_prog_;
+    glViewport(0, 0, dst.w, dst.h);
+    if (blend_on_) glDisable(GL_BLEND);
+    blend_on_ = false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src.name);
+    bound_tex_unit0_ = 0;
+    glBindSampler(0, nearest_);
+    nearest_bound_ = true;
+    const bool repeat = wrap_ != GL_CLAMP_TO_EDGE;  // a copy reads inside its texture
+    if (repeat) {
+      glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    auto clip = [](int at, int size) { return static_cast<float>(at) / size * 2.0f - 1.0f; };
+    const float x0 = clip(dx, dst.w), x1 = clip(dx + w, dst.w);
+    const float top = -clip(dy, dst.h), bottom = -clip(dy + h, dst.h);
+    const float u0 = static_cast<float>(sx) / src.w, u1 = static_cast<float>(sx + w) / src.w;
+    const float v0 = static_cast<float>(sy) / src.h, v1 = static_cast<float>(sy + h) / src.h;
+    const Vertex tl{x0, top, u0, v0, 0xffffffffu}, tr{x1, top, u1, v0, 0xffffffffu};
+    const Vertex br{x1, bottom, u1, v1, 0xffffffffu}, bl{x0, bottom, u0, v1, 0xffffffffu};
+    const Vertex fan[6] = {tl, tr, br, tl, br, bl};
+    first_draw_ahead();
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(upload(fan, 6)), 6);
+    if (repeat) set_sampler_wrap();
+    glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
+    dirty_target_ = true;
     return true;
   }
 
   // Copies texels from one texture into a render target, row for row (both keep their
   // rows top first), outside any scissor.
   void blit(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
+    // Into the window (the application surface onto a canvas drawn straight into it) the
+    // format changes, and the driver's blit would compile code of its own at every launch
+    // (some 60 ms on Mesa's software renderer, which its shader cache does not keep): the
+    // texels are drawn instead, each pixel's centre on its texel's, sampled nearest.
+    if (dst.window && !src.window && draw_copy(src, sx, sy, dst, dx, dy, w, h)) return;
     finish_drawing_on(src);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(src));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
@@ -895,6 +893,7 @@ class GlBackend final : public Backend {
     const size_t slice = kSliceTriangles * 3;
     for (size_t at = from; at < to; at += slice) {
       size_t n = std::min(slice, to - at);
+      first_draw_ahead();
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(base + at), static_cast<GLsizei>(n));
       ++stats_.draw_calls;
       unflushed_ += n / 3;
@@ -1098,6 +1097,9 @@ class GlBackend final : public Backend {
     do_pending_clear(*src);
     do_pending_clear(*dst);
     dst->solid = false;
+    // The batch is done with: a copy into the window may make its program first, which
+    // flushes, and must find nothing left to draw.
+    verts_.clear();
     blit(*src, sx0, sy0, *dst, dx0, dy0, w, h);
     ++stats_.draw_calls;
     return true;
@@ -1369,7 +1371,10 @@ void* gl_start_window(SDL_Window* window, std::string& error) {
   return c;
 }
 
+void gl_before_first_draw(std::function<void()> wait) { before_first_draw() = std::move(wait); }
+
 void gl_stop_window(void* context) {
+  before_first_draw() = nullptr;
   set_backend(nullptr);
   if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
 }
