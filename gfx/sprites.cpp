@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include <malloc.h>
 
@@ -459,6 +460,15 @@ void sprite_textures_load() {
   Cache& c = cache();
   if (c.packed || !drawing()) return;
   c.packed = true;
+#ifdef __GLIBC__
+  // A software renderer's textures are blocks of the C library's heap. Left to itself it
+  // raises the size from which a block is mapped on its own to the largest one freed (a
+  // 16 MB sheet, a 30 MB backdrop), and later textures and pictures below that come from
+  // the heap, where freeing one seldom returns its pages. Fixed, every block of 1 MB or
+  // more goes back to the system when freed.
+  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  (void)fixed;
+#endif
   auto& sprites = assets().sprites;
   c.sprites.resize(sprites.size());
   // Every frame gets its place now, from the sizes in the files' headers; pixels are
@@ -572,7 +582,13 @@ void let_go(size_t room_for) {
           !assets().sprites[s].dynamic)
         held.push_back({sl.used, -1, int(s), int(f)});
     }
-  std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.used < b.used; });
+  // What the rooms before drew goes first, their large frames (the coast's backdrop, 30 MB)
+  // before their sheets, so that a new room's first uploads do not come on top of them;
+  // then, oldest first, what this room has not drawn for a while.
+  std::sort(held.begin(), held.end(), [&](const Held& a, const Held& b) {
+    const auto rank = [&](const Held& h) { return std::make_tuple(h.used >= c.room_start, h.page >= 0, h.used); };
+    return rank(a) < rank(b);
+  });
   for (const Held& i : held) {
     if (c.bytes + room_for <= kTextureBudget && !(settle && i.used < c.room_start)) break;
     if (i.page >= 0) {
