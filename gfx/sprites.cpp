@@ -460,15 +460,6 @@ void sprite_textures_load() {
   Cache& c = cache();
   if (c.packed || !drawing()) return;
   c.packed = true;
-#ifdef __GLIBC__
-  // A software renderer's textures are blocks of the C library's heap. Left to itself it
-  // raises the size from which a block is mapped on its own to the largest one freed (a
-  // 16 MB sheet, a 30 MB backdrop), and later textures and pictures below that come from
-  // the heap, where freeing one seldom returns its pages. Fixed, every block of 1 MB or
-  // more goes back to the system when freed.
-  static const bool fixed = mallopt(M_MMAP_THRESHOLD, 1 << 20);
-  (void)fixed;
-#endif
   auto& sprites = assets().sprites;
   c.sprites.resize(sprites.size());
   // Every frame gets its place now, from the sizes in the files' headers; pixels are
