@@ -26,23 +26,17 @@
 
 namespace {
 
-// A line of /proc/self/status ("VmRSS", "VmHWM") in megabytes.
-double status_mb(const std::string& key) {
-  std::ifstream in("/proc/self/status");
+// A line of a /proc/self file ("VmRSS", "VmHWM" of status; "Rss", "Anonymous" of
+// smaps_rollup) in megabytes.
+double proc_mb(const char* file, const std::string& key) {
+  std::ifstream in(std::string("/proc/self/") + file);
   std::string line;
   while (std::getline(in, line))
     if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
   return 0;
 }
-
-// A line of /proc/self/smaps_rollup ("Anonymous", "Rss") in megabytes.
-double rollup_mb(const std::string& key) {
-  std::ifstream in("/proc/self/smaps_rollup");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
-  return 0;
-}
+double status_mb(const std::string& key) { return proc_mb("status", key); }
+double rollup_mb(const std::string& key) { return proc_mb("smaps_rollup", key); }
 
 // With MV_MEMORY_TRACE=FILE, every frame's peak (the high-water mark reset after each
 // frame), resident memory split into anonymous and mapped from files, the C library's heap

@@ -34,7 +34,7 @@ constexpr int kFoldSide = 1024;    // a sheet's least side
 constexpr double kPi = 3.14159265358979323846;
 
 // Past this many bytes of sprite textures, pages and large frames not drawn for a while
-// are let go (and decoded again if they are drawn again). The board draws from 41 MB of
+// are let go (and decoded again if they are drawn again). The board draws from 25 MB of
 // them; a room that draws more keeps what it draws, and lets the rest go.
 constexpr size_t kTextureBudget = size_t{48} << 20;
 constexpr long kIdleFrames = 120;  // two seconds
