@@ -61,6 +61,10 @@ class Backend {
   /// drawn: it counts as opaque, as a texture made from the whole picture would, when every
   /// strip written was.
   virtual int texture_create_in_strips(int w, int h) { return texture_create_blank(w, h); }
+  /// A blank texture, of sides that are powers of two, whose coordinates always wrap
+  /// around (whatever set_texrepeat says): a coordinate and the same plus a whole side
+  /// sample the same texel with the same weights.
+  virtual int texture_create_wrapping(int w, int h) { return texture_create_blank(w, h); }
   virtual void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {}
   virtual void texture_delete(int tex) {}
   /// Reads pixels (straight RGBA, rows top to bottom) of a texture; 0 is the canvas.

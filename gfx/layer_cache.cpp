@@ -156,6 +156,11 @@ void LayerCache::written(int tex, bool whole) {
 void LayerCache::begin_frame() {
   settle();
   inner_->begin_frame();
+  // A picture that no frame has marked a layer for in two seconds (the room that drew it
+  // has ended, or its screen no longer parts still from moving) lets its texture go: a
+  // canvas-sized picture is 9 MB, on a software renderer the process's memory.
+  if (marked_) unmarked_frames_ = 0;
+  else if (picture_ && ++unmarked_frames_ > kUnmarkedFrames) drop_picture();
   marked_ = false;
   holding_ = armed_ && enabled_;
   armed_ = false;

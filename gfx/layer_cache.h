@@ -90,6 +90,8 @@ class LayerCache final : public StandIn {
   bool armed_ = false;     // the last frame marked a layer: this one holds its calls back
   bool holding_ = false;   // calls since the frame began are held back
   bool marked_ = false;    // this frame marked a layer
+  long unmarked_frames_ = 0;  // frames in a row that marked none
+  static constexpr long kUnmarkedFrames = 120;
   // Of the calls held back: every texture they read, every target they changed, and
   // whether the first change of each covered it whole.
   std::set<int> reads_;

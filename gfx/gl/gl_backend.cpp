@@ -42,6 +42,7 @@ struct Tex {
   bool opaque = false;  // every texel's alpha is 255 (pictures only, not render targets)
   bool coverage = false;  // one channel, holding alpha; sampled as white with that alpha
   GLint wrap = GL_CLAMP_TO_EDGE;
+  bool wrapping = false;  // always GL_REPEAT (texture_create_wrapping)
   // A render target whose last change was a clear of all of it: one colour throughout.
   bool solid = false;
   uint32_t solid_rgba = 0;
@@ -118,6 +119,11 @@ class GlBackend final : public Backend {
     glGenSamplers(1, &nearest_);
     glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenSamplers(1, &nearest_wrapping_);
+    glSamplerParameteri(nearest_wrapping_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_wrapping_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_wrapping_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(nearest_wrapping_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     set_sampler_wrap();
     uint8_t white[4] = {255, 255, 255, 255};
     white_ = texture_create(1, 1, white, false);
@@ -159,6 +165,7 @@ class GlBackend final : public Backend {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (tmp_fbo_) glDeleteFramebuffers(1, &tmp_fbo_);
     if (nearest_) glDeleteSamplers(1, &nearest_);
+    if (nearest_wrapping_) glDeleteSamplers(1, &nearest_wrapping_);
   }
 
   bool active() const override { return true; }
@@ -172,6 +179,12 @@ class GlBackend final : public Backend {
   int texture_create_in_strips(int w, int h) override {
     const int id = texture_create_blank(w, h);
     if (Tex* t = find(id)) t->opaque = true;  // until a strip that is not is written
+    return id;
+  }
+
+  int texture_create_wrapping(int w, int h) override {
+    const int id = texture_create_blank(w, h);
+    if (Tex* t = find(id)) t->wrapping = true;
     return id;
   }
 
@@ -488,10 +501,11 @@ class GlBackend final : public Backend {
         if (stages_[u]) bind(u, stages_[u]);
     // Where every pixel centre lands on a texel centre, nearest sampling gives the same
     // picture as linear filtering for much less work in a software renderer.
-    bool nearest = batch_textured_ && texel_exact_batch();
-    if (nearest != nearest_bound_) {
-      glBindSampler(0, nearest ? nearest_ : 0);
-      nearest_bound_ = nearest;
+    const Tex* bt = batch_textured_ ? find(batch_tex_) : nullptr;
+    const GLuint sampler = bt && texel_exact_batch() ? (bt->wrapping ? nearest_wrapping_ : nearest_) : 0;
+    if (sampler != nearest_bound_) {
+      glBindSampler(0, sampler);
+      nearest_bound_ = sampler;
     }
     const size_t base = upload(verts_.data(), verts_.size());
     // Mesa's software renderer bins a draw on this thread and rasterises it on its own
@@ -717,7 +731,7 @@ class GlBackend final : public Backend {
     }
     bound_tex_unit0_ = 0;
     glBindSampler(0, 0);  // the canvas's own linear filtering
-    nearest_bound_ = false;
+    nearest_bound_ = 0;
     // Clip space as the blit computes it: in the driver's rows, top first, then mirrored,
     // which is exact, for the window's rows bottom first.
     auto clip = [](int at, int size) { return static_cast<float>(at) / size * 2.0f - 1.0f; };
@@ -825,10 +839,11 @@ class GlBackend final : public Backend {
     if (!t || t->window) t = find(white_);
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, t->name);
-    if (t->wrap != wrap_) {
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_);
-      t->wrap = wrap_;
+    const GLint wrap = t->wrapping ? GL_REPEAT : wrap_;
+    if (t->wrap != wrap) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      t->wrap = wrap;
     }
     glActiveTexture(GL_TEXTURE0);
   }
@@ -938,7 +953,12 @@ class GlBackend final : public Backend {
     double u1 = std::max({v[0].u, v[1].u, v[2].u}) * t.w + 0.51;
     double v0 = std::min({v[0].v, v[1].v, v[2].v}) * t.h - 0.51;
     double v1 = std::max({v[0].v, v[1].v, v[2].v}) * t.h + 0.51;
-    if (wrap_ == GL_CLAMP_TO_EDGE) {
+    if (t.wrapping) {
+      // Parts are where the texels lie: a span within one repeat of the texture falls on
+      // them shifted by whole sides; one that crosses an edge is left blended.
+      const double kx = std::floor(u0 / t.w) * t.w, ky = std::floor(v0 / t.h) * t.h;
+      u0 -= kx, u1 -= kx, v0 -= ky, v1 -= ky;
+    } else if (wrap_ == GL_CLAMP_TO_EDGE) {
       u0 = std::max(u0, 0.0), u1 = std::min(u1, double(t.w));
       v0 = std::max(v0, 0.0), v1 = std::min(v1, double(t.h));
     }
@@ -1205,7 +1225,7 @@ class GlBackend final : public Backend {
     glDisable(GL_BLEND);
     active_prog_ = 0;
     glBindSampler(0, 0);
-    nearest_bound_ = false;
+    nearest_bound_ = 0;
     ++view_version_;
     bound_tex_unit0_ = 0;
   }
@@ -1233,7 +1253,8 @@ class GlBackend final : public Backend {
   bool opaque_run_starts_opaque_ = false;
   static constexpr double kCopyArea = 512.0 * 512.0;  // pixels from which copying pays
   GLuint nearest_ = 0;    // sampler object for texel-exact batches
-  bool nearest_bound_ = false;
+  GLuint nearest_wrapping_ = 0;  // the same for wrapping textures
+  GLuint nearest_bound_ = 0;
   std::vector<Vertex> verts_;
   int batch_tex_ = 0;
   bool batch_textured_ = false;
