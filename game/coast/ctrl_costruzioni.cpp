@@ -197,7 +197,8 @@ bool CtrlCostruzioni::draw_backdrop_around_ground() {
   const double vx = camera_get_view_x(cam), vw = camera_get_view_width(cam);
   const double top = camera_get_view_y(cam) - 2, bottom = top + camera_get_view_height(cam) + 4;
   auto strip = [&](double x0, double x1, double y0, double y1) {
-    if (x1 <= x0 || y1 <= y0) return;
+    // A stretch that ends at the view's edge, or beyond it, touches no pixel of it.
+    if (x1 <= x0 || y1 <= y0 || x1 <= vx || x0 >= vx + vw) return;
     draw_set_clip(x0, y0, x1 - x0, y1 - y0);
     draw_sprite(spr_coast_backdrop, 0, vx, -1000);
   };
@@ -289,7 +290,10 @@ void CtrlCostruzioni::on_draw_end() {
   // The sea, over everything drawn before it.
   draw_set_alpha(0.5);
   draw_set_colour(c_aqua);
-  draw_rectangle(0, room_height() - water_level, room_width(), room_height() + 1000, false);
+  // Below the view (as it mostly is) it would cover no pixel: on OpenGL it is left out.
+  const double sea_line = room_height() - water_level;
+  if (!gfx::drawing() || !draw_shortcuts || draw_area_visible(0, sea_line, room_width(), room_height() + 1000))
+    draw_rectangle(0, sea_line, room_width(), room_height() + 1000, false);
   draw_set_colour(c_black);
   draw_set_alpha(1);
   draw_sea_surface();

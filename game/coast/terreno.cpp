@@ -1,5 +1,6 @@
 #include "game/coast/terreno.h"
 
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -250,6 +251,12 @@ void Terreno::on_alarm(int n) {
 
 // ---- Drawing ----
 
+bool Terreno::in_sight() const {
+  // Headless every drawing is recorded, as drawn.
+  if (!gfx::drawing() || !coast().draw_shortcuts) return true;
+  return draw_area_visible(x - 3, -HUGE_VAL, x + sprite_width() + 3, HUGE_VAL);
+}
+
 void Terreno::compose(int w, int h, int cut) {
   // A name without a sprite in the data file gives no size: there is nothing to compose.
   if (w <= 0 || h <= 0) return;
@@ -361,8 +368,9 @@ void Terreno::draw_labels() {
     draw_text_transformed(cx, y - 85, mv::string(weight) + "t (Weight)", 1, 1, 0);
     draw_set_halign(fa_left);
   }
+  const bool shown = in_sight();
   // The alert sign 100 px above an illegal or unusable building.
-  if (type == "build" && (stato == kAbusiva || stato == kInagibile))
+  if (shown && type == "build" && (stato == kAbusiva || stato == kInagibile))
     draw_sprite_ext(spr_alert, 0, cx, y - h * scale - 100, 0.5, 0.5, 0, c_white, 1);
   // A demolition's smoke, once: 200 effects over the building's height.
   if (num_eq(destroy_effect, 1)) {
@@ -385,11 +393,13 @@ void Terreno::draw_labels() {
     const double cy = y - h / 2 * scale;
     draw_set_colour(c_black);
     draw_set_alpha(0.2);
-    draw_circle(cx, cy + 2, 61.75, false);
+    if (shown) draw_circle(cx, cy + 2, 61.75, false);
     draw_set_alpha(1);
     draw_set_colour(c_white);
-    draw_circle(cx, cy, 58.5, false);
-    draw_sprite_ext(spr_notice, 0, cx, cy, 0.65, 0.65, 0, c_white, 1);
+    if (shown) {
+      draw_circle(cx, cy, 58.5, false);
+      draw_sprite_ext(spr_notice, 0, cx, cy, 0.65, 0.65, 0, c_white, 1);
+    }
   }
 }
 
@@ -523,14 +533,18 @@ void Terreno::draw_ground() {
                        num_eq(image_yscale, 1) && num_eq(image_angle, 0) &&
                        num_eq(sprite_get_xoffset(sprite_index), 0) &&
                        num_eq(sprite_get_yoffset(sprite_index), 0);
-  if (!covered) draw_self();
+  // Out of sight the ground's shapes and pictures would cover no pixel: they are left out,
+  // and what its drawing decides (the band's colour, the submerged mark) is kept.
+  const bool shown = in_sight();
+  if (!covered && shown) draw_self();
   const int foot = merge_color(image_blend, c_black, 0.25);
-  draw_rectangle_colour(x, y, x + w, y + sprite_height(), image_blend, image_blend, foot, foot,
-                        false);
+  if (shown)
+    draw_rectangle_colour(x, y, x + w, y + sprite_height(), image_blend, image_blend, foot, foot,
+                          false);
   // The band across the plot's top shows how far the sea has reached it.
   const double sea = room_height() - coast().water_level;
   auto band = [&](int top, int bottom) {
-    draw_rectangle_colour(x, y - 75, x + w, y + 25, top, top, bottom, bottom, false);
+    if (shown) draw_rectangle_colour(x, y - 75, x + w, y + 25, top, top, bottom, bottom, false);
   };
   if (!num_gt(y, sea)) {
     band(c_green, wet_green());
@@ -546,13 +560,13 @@ void Terreno::draw_ground() {
     color = deep_orange();
   }
   // The band bends up to meet a higher neighbour's.
-  if (Terreno* n = instance_get<Terreno>(near_r); n && num_lt(n->y, y)) {
+  if (Terreno* n = instance_get<Terreno>(near_r); shown && n && num_lt(n->y, y)) {
     draw_triangle_colour(x + w - 20, y - 75, x + w, y - 75, x + w, n->y - 75, color, color, color,
                          false);
     draw_triangle_colour(x + w - 20, y + 26, x + w, y + 26, x + w, n->y + 25, image_blend,
                          image_blend, image_blend, false);
   }
-  if (Terreno* n = instance_get<Terreno>(near_l); n && num_lt(n->y, y)) {
+  if (Terreno* n = instance_get<Terreno>(near_l); shown && n && num_lt(n->y, y)) {
     draw_triangle_colour(x + 20, y - 75, x - 1, y - 75, x - 1, n->y - 75, color, color, color,
                          false);
     draw_triangle_colour(x + 20, y + 26, x - 1, y + 26, x - 1, n->y + 25, image_blend,
@@ -560,8 +574,10 @@ void Terreno::draw_ground() {
   }
   // Texture over the flat ground: translucent strata under the band, and the grass's
   // edge standing on the band's top in the band's own colour, so the sea state still shows.
-  draw_sprite_ext(spr_plot_strata, 0, x, y + 25, 1, 1, 0, c_white, 1);
-  draw_sprite_ext(spr_plot_grass, 0, x, y - 75, 1, 1, 0, color, 1);
+  if (shown) {
+    draw_sprite_ext(spr_plot_strata, 0, x, y + 25, 1, 1, 0, c_white, 1);
+    draw_sprite_ext(spr_plot_grass, 0, x, y - 75, 1, 1, 0, color, 1);
+  }
   draw_set_halign(fa_center);
   draw_set_colour(c_black);
 }

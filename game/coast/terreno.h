@@ -104,6 +104,10 @@ class Terreno : public mv::Instance {
   // same composition again would change only the soft edges, so it is skipped.
   std::array<double, 5> composed_{-1, -1, -1, -1, -1};
   int unseen_ = 0;  // frames the building's picture has been drawn out of the view
+  // Whether anything the plot draws can show in the view: all of it (ground, band, slopes,
+  // building, signs, labels) lies within its column, a pixel wider on each side. Always
+  // true headless and with the coast's shortcuts off.
+  bool in_sight() const;
   void draw_building_sprite();
   void draw_labels();
   // The plot's ground, band, slopes and texture; then what stands on it and its labels.

@@ -1031,11 +1031,12 @@ class GlBackend final : public Backend {
 
   // True when each triangle maps target pixels onto texels by a whole-texel shift (a
   // mirror allowed) with the view at one to one: the common case of sprites and surfaces
-  // drawn unscaled and unrotated at whole positions.
+  // drawn unscaled and unrotated at whole positions. The view itself may lie between
+  // pixels: a panel that keeps its place on the screen while the room under it glides by
+  // fractions of a pixel still lands on whole pixels of the target.
   bool texel_exact_batch() {
     if (user_prog_ || view_.vw != view_.ww || view_.vh != view_.wh) return false;
     const double ox = view_.vx - view_.wx, oy = view_.vy - view_.wy;
-    if (!whole(ox) || !whole(oy)) return false;
     const Tex* t = find(batch_tex_);
     if (!t) return false;
     const double tw = t->w, th = t->h;
@@ -1083,7 +1084,10 @@ class GlBackend final : public Backend {
       y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     }
     const double area = (double(x1) - x0) * (double(y1) - y0);
-    if (area < kCopyArea || !texel_exact_batch()) return false;
+    // The copy's offsets below are whole pixels of the view.
+    if (area < kCopyArea || !whole(view_.vx - view_.wx) || !whole(view_.vy - view_.wy) ||
+        !texel_exact_batch())
+      return false;
     // Two triangles that fill the rectangle exactly, texels growing with pixels.
     double covered = 0;
     for (int i = 0; i < 6; i += 3) {

@@ -280,9 +280,10 @@ TEST_F(CoastGlTest, ACardFollowsWhatItShows) {
 
 // With the view at rest the backdrop, the plots' ground and the standing buildings are kept
 // as a picture and copied in their place; the backdrop is drawn only around the plots'
-// ground, and a plot's sprite not under it. The same run is played twice, the second time
-// with every frame drawn whole and nothing left out, and the screens are equal to the
-// byte: at rest, after each change to what the picture holds, and while the view glides.
+// ground, a plot's sprite not under it, and nothing of a plot out of the view (nor the sea
+// below it). The same run is played twice, the second time with every frame drawn whole
+// and nothing left out, and the screens are equal to the byte: at rest, after each change
+// to what the picture holds, and at several points while the view glides.
 TEST_F(CoastGlTest, CoastUnderAStillViewLooksAsDrawnAfreshAndShowsItsChanges) {
   mv::gfx::LayerCache* cache = mv::gfx::layer_cache();
   ASSERT_NE(cache, nullptr);
@@ -324,6 +325,9 @@ TEST_F(CoastGlTest, CoastUnderAStillViewLooksAsDrawnAfreshAndShowsItsChanges) {
          mouse_gui(1600, 1150);
        }},
   };
+  // While the view glides it lies between pixels: screens a step, a few steps and many
+  // steps into the glide, with offsets of tens of pixels down to a small fraction of one.
+  const int glide_screens[] = {1, 3, 12, 40, 90};
   // The screens of one run: after each change, and once the changed coast has been kept.
   auto run = [&](bool kept) {
     cache->set_enabled(kept);
@@ -336,15 +340,28 @@ TEST_F(CoastGlTest, CoastUnderAStillViewLooksAsDrawnAfreshAndShowsItsChanges) {
     stand(*ps[1], "costruita", "building29");
     stand(*ps[3], "progetto", "building29");
     stand(*ps[4], "abusiva", "building29");
+    // Out of the view: a project's notice and an illegal building's sign.
+    stand(*ps[8], "progetto", "building29");
+    stand(*ps[9], "abusiva", "building29");
     step(6);
     std::vector<std::vector<uint8_t>> screens;
     for (const Change& ch : changes) {
       const long reused = cache->counts().reused;
       ch.change();
-      step();
-      screens.push_back(screen());
+      const bool gliding = std::string(ch.what).find("gliding") != std::string::npos;
+      if (gliding) {
+        int at = 0;
+        for (int k : glide_screens) {
+          step(k - at);
+          at = k;
+          screens.push_back(screen());
+        }
+      } else {
+        step();
+        screens.push_back(screen());
+      }
       step_until([&] { return ps[3]->build_time <= 0 && ps[1]->build == -4; }, 60);
-      step(std::string(ch.what).find("gliding") == std::string::npos ? 4 : 400);  // at rest again
+      step(gliding ? 400 : 4);  // at rest again
       screens.push_back(screen());
       if (kept) EXPECT_GT(cache->counts().reused, reused) << ch.what << ": the picture is used";
     }
@@ -354,10 +371,20 @@ TEST_F(CoastGlTest, CoastUnderAStillViewLooksAsDrawnAfreshAndShowsItsChanges) {
   const auto fresh = run(false);
   cache->set_enabled(true);
   ASSERT_EQ(kept.size(), fresh.size());
+  // What each screen shows, in the order they were taken.
+  std::vector<std::string> shown;
+  for (const Change& ch : changes) {
+    if (std::string(ch.what).find("gliding") != std::string::npos)
+      for (int k : glide_screens) shown.push_back(std::string(ch.what) + ", " + std::to_string(k) + " steps in");
+    else
+      shown.push_back(ch.what);
+    shown.push_back(std::string(ch.what) + ", kept again");
+  }
+  ASSERT_EQ(shown.size(), kept.size());
   for (size_t k = 0; k < kept.size(); ++k) {
     size_t differ = 0;
     for (size_t i = 0; i < kept[k].size(); ++i) differ += kept[k][i] != fresh[k][i];
-    EXPECT_EQ(differ, 0u) << changes[k / 2].what << (k % 2 ? ", kept again" : "");
+    EXPECT_EQ(differ, 0u) << shown[k];
   }
 }
 

@@ -18,14 +18,19 @@ namespace {
 
 constexpr Px kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 
-// Draws a red 100 x 100 square at its position in the room, and runs a GUI hook.
+// Draws a red 100 x 100 square at its position in the room (or runs a draw hook in its
+// place), and runs a GUI hook.
 struct Painter : Instance {
   static constexpr int kObject = 0;
-  static inline std::function<void()> gui, step;
+  static inline std::function<void()> gui, step, draw;
   void on_step() override {
     if (step) step();
   }
   void on_draw() override {
+    if (draw) {
+      draw();
+      return;
+    }
     draw_set_colour(c_red);
     draw_rectangle(x, y, x + 100, y + 100, false);
   }
@@ -42,10 +47,12 @@ class Surfaces : public mvtest::GlTest {
     register_object(object_def<Painter>("painter"));
     Painter::gui = nullptr;
     Painter::step = nullptr;
+    Painter::draw = nullptr;
   }
   void TearDown() override {
     Painter::gui = nullptr;
     Painter::step = nullptr;
+    Painter::draw = nullptr;
     GlTest::TearDown();
   }
   // A room of w x h with a white background; view 0 (when given) shows `cam` in `port`.
@@ -243,6 +250,33 @@ TEST_F(Surfaces, ASurfaceTheNextPassSamplesIsWholeWhenReadOrCopied) {
   }
   surface_free(a);
   surface_free(copy);
+}
+
+// In a view that lies between pixels (a room gliding by fractions of a pixel), a picture
+// placed to land on whole pixels of the screen shows its texels as they are, and one on
+// whole pixels of the room, between the screen's, stays filtered.
+TEST_F(Surfaces, APictureInAViewBetweenPixelsIsFilteredUnlessItLandsOnWholePixels) {
+  Image img;
+  img.width = 2;
+  img.height = 1;
+  img.rgba = {0, 0, 0, 255, 255, 255, 255, 255};  // black, white
+  std::string err;
+  const auto dir = temp_dir();
+  ASSERT_TRUE(image_save_png((dir / "bw.png").string(), img, err)) << err;
+  const int spr = sprite_add((dir / "bw.png").string(), 1, false, true, 0, 0);
+  ASSERT_GE(spr, 0);
+  // The camera at x 0.5: room x lands on screen x - 0.5.
+  start_room(4096, 1152, true, {0.5, 0, 2048, 1152}, {0, 0, 2048, 1152});
+  instance_create_layer(0, 0, "Instances", Painter::kObject);
+  Painter::draw = [spr] {
+    draw_sprite_ext(spr, 0, 100.5, 100, 1, 1, 0, c_white, 1);  // screen x 100: whole
+    draw_sprite_ext(spr, 0, 300, 100, 1, 1, 0, c_white, 1);    // screen x 299.5: between
+  };
+  steps(1);
+  EXPECT_TRUE(near(canvas(100, 100), {0, 0, 0, 255}, 0));
+  EXPECT_TRUE(near(canvas(101, 100), {255, 255, 255, 255}, 0));
+  EXPECT_TRUE(near(canvas(300, 100), {128, 128, 128, 255}, 3));  // between the two texels
+  sprite_delete(spr);
 }
 
 // ---- Sprites ----
