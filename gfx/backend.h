@@ -61,6 +61,10 @@ class Backend {
   /// drawn: it counts as opaque, as a texture made from the whole picture would, when every
   /// strip written was.
   virtual int texture_create_in_strips(int w, int h) { return texture_create_blank(w, h); }
+  /// A render target stored as `like` is, for copies between them; 0 for the room image,
+  /// stored as the screen is where that makes its copy onto the screen a memory copy.
+  /// Drawn, sampled, copied and read like any target, with the same pixels.
+  virtual int texture_create_like(int like, int w, int h) { return texture_create(w, h, nullptr, true); }
   virtual void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {}
   virtual void texture_delete(int tex) {}
   /// Reads pixels (straight RGBA, rows top to bottom) of a texture; 0 is the canvas.

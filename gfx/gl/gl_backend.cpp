@@ -108,6 +108,12 @@ struct Tex {
   bool window = false;  // the window's own framebuffer: no texture, rows bottom first
   bool opaque = false;  // every texel's alpha is 255 (pictures only, not render targets)
   bool coverage = false;  // one channel, holding alpha; sampled as white with that alpha
+  // Stored in the window's order (BGRA), with a depth buffer beside it that nothing uses
+  // (see store_in_order); `screen_copy` marks the room image, which is stored so whenever
+  // it is copied onto the window and nothing samples it there.
+  bool window_order = false, screen_copy = false;
+  GLuint depth = 0;
+  int quiet_copies = 0;  // whole copies onto the window since it was last sampled there
   GLint wrap = GL_CLAMP_TO_EDGE;
   // A render target whose last change was a clear of all of it: one colour throughout.
   bool solid = false;
@@ -147,6 +153,8 @@ class GlBackend final : public Backend {
       return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    window_order_copies_ = renderer && std::strncmp(renderer, "llvmpipe", 8) == 0;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -206,6 +214,7 @@ class GlBackend final : public Backend {
     for (auto& [id, t] : tex_) {
       if (t.window) continue;
       if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+      if (t.depth) glDeleteRenderbuffers(1, &t.depth);
       glDeleteTextures(1, &t.name);
     }
     for (auto& [id, p] : progs_) glDeleteProgram(p.name);
@@ -222,6 +231,12 @@ class GlBackend final : public Backend {
   }
 
   int coverage_create(int w, int h) override { return make_texture(w, h, nullptr, true, true); }
+  int texture_create_like(int like, int w, int h) override {
+    const Tex* l = like == 0 ? nullptr : find(like);
+    const int id = make_texture(w, h, nullptr, true, false, false, window_order_copies_ && (like == 0 || (l && l->window_order)));
+    if (Tex* t = find(id)) t->screen_copy = like == 0;
+    return id;
+  }
   int texture_create_blank(int w, int h) override { return make_texture(w, h, nullptr, false, false, true); }
   int texture_create_in_strips(int w, int h) override {
     const int id = texture_create_blank(w, h);
@@ -229,7 +244,8 @@ class GlBackend final : public Backend {
     return id;
   }
 
-  int make_texture(int w, int h, const uint8_t* rgba, bool target, bool coverage, bool blank = false) {
+  int make_texture(int w, int h, const uint8_t* rgba, bool target, bool coverage, bool blank = false,
+                   bool window_order = false) {
     if (w < 1 || h < 1 || w > max_tex_ || h > max_tex_) return 0;
     flush();
     Tex t;
@@ -257,6 +273,9 @@ class GlBackend final : public Backend {
       const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
       glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, rgba);
+    } else if (window_order && target && !rgba) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);  // see store_in_order
+      t.window_order = true;
     } else {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
@@ -264,6 +283,7 @@ class GlBackend final : public Backend {
       glGenFramebuffers(1, &t.fbo);
       glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
+      if (t.window_order) attach_depth(t, true);
       bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
       if (ok && !rgba) {
         glDisable(GL_SCISSOR_TEST);
@@ -275,6 +295,7 @@ class GlBackend final : public Backend {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       if (!ok) {
         glDeleteFramebuffers(1, &t.fbo);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
         glDeleteTextures(1, &t.name);
         return 0;
       }
@@ -321,6 +342,7 @@ class GlBackend final : public Backend {
     if (it == tex_.end() || id == canvas_ || id == screen_ || id == white_) return;
     flush();
     if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+    if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
     // Deleting a texture detaches it only from the framebuffers bound at the time: one left
     // on the copying framebuffer (the last backdrop copied, 30 MB for the coast's) would
     // keep its storage until the next copy.
@@ -491,6 +513,13 @@ class GlBackend final : public Backend {
     }
     // Pending clears of what the batch draws on or samples, before the target is bound.
     Tex* target = target_tex();
+    if (target->window) {
+      if (batch_textured_)
+        if (Tex* t = find(batch_tex_)) sampled_in_window(*t);
+      if (user_prog_)
+        for (int id : stages_)
+          if (Tex* t = find(id)) sampled_in_window(*t);
+    }
     do_pending_clear(*target);
     target->solid = false;
     if (batch_textured_)
@@ -781,6 +810,13 @@ class GlBackend final : public Backend {
   // Copies texels from one texture into a render target, row for row (both keep their
   // rows top first), outside any scissor.
   void blit(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
+    if (src.screen_copy && window_order_copies_) {
+      const bool whole = sx == 0 && sy == 0 && w == src.w && h == src.h;
+      if (dst.window && whole && !src.window_order && ++src.quiet_copies >= 2) store_in_order(src, true);
+      // Copied onto the canvas's own texture (a window of another size), it is stored as
+      // that texture is, so that the copy stays a memory copy.
+      if (!dst.window && !dst.window_order && src.window_order && whole) store_in_order(src, false);
+    }
     finish_drawing_on(src);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(src));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
@@ -793,6 +829,65 @@ class GlBackend final : public Backend {
     glBlitFramebuffer(sx, sy0, sx + w, sy1, dx, dy0, dx + w, dy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     dirty_target_ = true;
+  }
+
+  // The room image is copied onto the window every frame. The window's framebuffer is
+  // stored in BGRA order and textures in RGBA, so Mesa's software renderer (llvmpipe)
+  // draws that copy on its threads, about 24 ms of processor time a frame at 2048 x 1152;
+  // between two textures of one order, and from a BGRA texture onto the window, the copy
+  // is a memory copy (0.5 ms). llvmpipe also draws into BGRA targets differently from
+  // RGBA ones (rectangles, clipping and its linear rasteriser, a level or two apart, and
+  // wrongly for some sampled pictures), but only into targets without a depth buffer: a
+  // BGRA target here has one beside it, never used and never cleared, so it draws exactly
+  // as an RGBA one does. Sampling a BGRA texture into the window itself would still take
+  // those other paths: such a texture is stored again in RGBA first (the walk's and the
+  // factory's bands of the room image), and the room image goes back to BGRA after two
+  // frames that copy it whole onto the window without sampling it there.
+  void store_in_order(Tex& t, bool window_order) {
+    if (t.window_order == window_order || !t.target || t.coverage) return;
+    do_pending_clear(t);
+    std::vector<uint8_t> texels(static_cast<size_t>(t.w) * t.h * 4);
+    if (t.solid) {
+      for (size_t i = 0; i < texels.size(); i += 4) std::memcpy(&texels[i], &t.solid_rgba, 4);
+    } else {
+      finish_drawing_on(t);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+      glReadPixels(0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, t.name);
+    // An unsized format with data in BGRA order is what makes Mesa store BGRA.
+    if (window_order) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.w, t.h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    attach_depth(t, window_order);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    t.window_order = window_order;
+    t.quiet_copies = 0;
+    bound_tex_unit0_ = 0;
+    dirty_target_ = true;
+  }
+
+  // Gives the target bound to GL_FRAMEBUFFER its unused depth buffer, or takes it away.
+  static void attach_depth(Tex& t, bool attach) {
+    if (attach && !t.depth) {
+      glGenRenderbuffers(1, &t.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, t.w, t.h);
+      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, attach ? t.depth : 0);
+    if (!attach && t.depth) {
+      glDeleteRenderbuffers(1, &t.depth);
+      t.depth = 0;
+    }
+  }
+
+  void sampled_in_window(Tex& t) {
+    t.quiet_copies = 0;
+    if (t.window_order) store_in_order(t, false);
   }
 
   // Waits until every pass drawn so far is rasterised, before texels of a render target are
@@ -1212,6 +1307,7 @@ class GlBackend final : public Backend {
   std::map<int, Prog> progs_;
   int next_tex_ = 1, next_prog_ = 1;
   int builtin_[4] = {0, 0, 0, 0};
+  bool window_order_copies_ = false;  // the renderer is llvmpipe: see store_in_order
   int present_prog_ = 0;  // the scaled present's, made at its first use
   bool present_failed_ = false;
   int user_prog_ = 0, active_prog_ = 0;
