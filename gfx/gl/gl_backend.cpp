@@ -846,24 +846,36 @@ class GlBackend final : public Backend {
   void store_in_order(Tex& t, bool window_order) {
     if (t.window_order == window_order || !t.target || t.coverage) return;
     do_pending_clear(t);
-    std::vector<uint8_t> texels(static_cast<size_t>(t.w) * t.h * 4);
-    if (t.solid) {
-      for (size_t i = 0; i < texels.size(); i += 4) std::memcpy(&texels[i], &t.solid_rgba, 4);
-    } else {
-      finish_drawing_on(t);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
-      glReadPixels(0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    }
+    if (!t.solid) finish_drawing_on(t);
+    // A fresh texture in the other order, filled in strips of rows read from the old one
+    // (exact, and without a whole picture held beside the two), then put in its place.
+    GLuint fresh = 0;
+    glGenTextures(1, &fresh);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, t.name);
+    glBindTexture(GL_TEXTURE_2D, fresh);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, t.wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t.wrap);
     // An unsized format with data in BGRA order is what makes Mesa store BGRA.
     if (window_order) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.w, t.h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    constexpr int kRows = 64;
+    std::vector<uint8_t> strip(static_cast<size_t>(t.w) * kRows * 4);
+    if (t.solid)
+      for (size_t i = 0; i < strip.size(); i += 4) std::memcpy(&strip[i], &t.solid_rgba, 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    for (int y = 0; y < t.h; y += kRows) {
+      const int n = std::min(kRows, t.h - y);
+      if (!t.solid) glReadPixels(0, y, t.w, n, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, t.w, n, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh, 0);
     attach_depth(t, window_order);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteTextures(1, &t.name);
+    t.name = fresh;
     t.window_order = window_order;
     t.quiet_copies = 0;
     bound_tex_unit0_ = 0;
