@@ -154,7 +154,8 @@ class GlBackend final : public Backend {
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    window_order_copies_ = renderer && std::strncmp(renderer, "llvmpipe", 8) == 0;
+    window_order_copies_ = renderer && std::strncmp(renderer, "llvmpipe", 8) == 0 &&
+                           (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_get_texture_sub_image"));
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -848,7 +849,9 @@ class GlBackend final : public Backend {
     do_pending_clear(t);
     if (!t.solid) finish_drawing_on(t);
     // A fresh texture in the other order, filled in strips of rows read from the old one
-    // (exact, and without a whole picture held beside the two), then put in its place.
+    // in its own order (exact, a plain copy out of it, and without a whole picture held
+    // beside the two), then put in its place. Reading through the framebuffer instead would
+    // make Mesa keep a copy of the whole texture, and the old texture with it.
     GLuint fresh = 0;
     glGenTextures(1, &fresh);
     glActiveTexture(GL_TEXTURE0);
@@ -862,13 +865,15 @@ class GlBackend final : public Backend {
     else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     constexpr int kRows = 64;
     std::vector<uint8_t> strip(static_cast<size_t>(t.w) * kRows * 4);
+    const GLenum order = t.solid || !t.window_order ? GL_RGBA : GL_BGRA;
     if (t.solid)
       for (size_t i = 0; i < strip.size(); i += 4) std::memcpy(&strip[i], &t.solid_rgba, 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
     for (int y = 0; y < t.h; y += kRows) {
       const int n = std::min(kRows, t.h - y);
-      if (!t.solid) glReadPixels(0, y, t.w, n, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, t.w, n, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+      if (!t.solid)
+        glGetTextureSubImage(t.name, 0, 0, y, 0, t.w, n, 1, order, GL_UNSIGNED_BYTE,
+                             static_cast<GLsizei>(strip.size()), strip.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, t.w, n, order, GL_UNSIGNED_BYTE, strip.data());
     }
     glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh, 0);
