@@ -114,6 +114,7 @@ struct Tex {
   bool window_order = false, screen_copy = false;
   GLuint depth = 0;
   int quiet_copies = 0;  // whole copies onto the window since it was last sampled there
+  int follows = 0;  // made like this target (a layer cache's picture of it): kept in its order
   GLint wrap = GL_CLAMP_TO_EDGE;
   // A render target whose last change was a clear of all of it: one colour throughout.
   bool solid = false;
@@ -235,7 +236,10 @@ class GlBackend final : public Backend {
   int texture_create_like(int like, int w, int h) override {
     const Tex* l = like == 0 ? nullptr : find(like);
     const int id = make_texture(w, h, nullptr, true, false, false, window_order_copies_ && (like == 0 || (l && l->window_order)));
-    if (Tex* t = find(id)) t->screen_copy = like == 0;
+    if (Tex* t = find(id)) {
+      t->screen_copy = like == 0;
+      t->follows = like;
+    }
     return id;
   }
   int texture_create_blank(int w, int h) override { return make_texture(w, h, nullptr, false, false, true); }
@@ -885,6 +889,10 @@ class GlBackend final : public Backend {
     t.quiet_copies = 0;
     bound_tex_unit0_ = 0;
     dirty_target_ = true;
+    // What was made like it changes with it, so that copies between them stay memory
+    // copies and never go through llvmpipe's drawing into a BGRA target.
+    for (auto& [id, o] : tex_)
+      if (o.follows != 0 && find(o.follows) == &t) store_in_order(o, window_order);
   }
 
   // Gives the target bound to GL_FRAMEBUFFER its unused depth buffer, or takes it away.
