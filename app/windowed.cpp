@@ -1,8 +1,6 @@
 // The windowed runner: an SDL window with an OpenGL 3.3 core context, the canvas
 // letterboxed into it, input from SDL events, one engine step and one presented frame
 // 60 times a second.
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
 #include <SDL.h>
 
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "app/driver_warm_up.h"
 #include "app/runner.h"
 #include "audio/audio.h"
 #include "engine/runtime.h"
@@ -73,46 +72,6 @@ void handle_event(const SDL_Event& ev, SDL_Window* w, bool scripted, bool& quit)
   }
 }
 
-// Starting the system's OpenGL driver is most of the cost of making the window (on
-// Mesa's software renderer: mapping the driver and LLVM, some 40 to 60 ms), and SDL only
-// comes to it once it has connected to the display. A worker starts the same driver
-// beside SDL through EGL on no surface, so that the window's context finds it loaded and
-// set up. It draws nothing; where EGL is missing or fails, the window starts as before.
-class DriverWarmUp {
- public:
-  DriverWarmUp() : worker_([this] { start(); }) {}
-  ~DriverWarmUp() { stop(); }
-  DriverWarmUp(const DriverWarmUp&) = delete;
-  DriverWarmUp& operator=(const DriverWarmUp&) = delete;
-
-  /// Lets the warm-up's display go (the window's context holds the driver by then). The
-  /// EGL library stays loaded, as the window's GL libraries do, until the program ends.
-  void stop() {
-    if (worker_.joinable()) worker_.join();
-    if (display_ != EGL_NO_DISPLAY) terminate_(display_);
-    display_ = EGL_NO_DISPLAY;
-  }
-
- private:
-  void start() {
-    void* lib = SDL_LoadObject("libEGL.so.1");
-    if (!lib) return;
-    auto proc = reinterpret_cast<PFNEGLGETPROCADDRESSPROC>(SDL_LoadFunction(lib, "eglGetProcAddress"));
-    if (!proc) return;
-    auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(proc("eglGetPlatformDisplayEXT"));
-    auto initialize = reinterpret_cast<PFNEGLINITIALIZEPROC>(proc("eglInitialize"));
-    terminate_ = reinterpret_cast<PFNEGLTERMINATEPROC>(proc("eglTerminate"));
-    if (!get_display || !initialize || !terminate_) return;
-    EGLDisplay d = get_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (d != EGL_NO_DISPLAY && initialize(d, &major, &minor)) display_ = d;
-  }
-
-  PFNEGLTERMINATEPROC terminate_ = nullptr;
-  EGLDisplay display_ = EGL_NO_DISPLAY;
-  std::thread worker_;  // last: it starts once the members above are set
-};
-
 }  // namespace
 
 int run_windowed(const RunOptions& opts, Loading& loading) {
@@ -161,6 +120,9 @@ int run_windowed(const RunOptions& opts, Loading& loading) {
     SDL_Quit();
     return 1;
   }
+  // The first draw waits for the warm-up's drawing code (on a machine's first launch it
+  // is still being compiled then).
+  gfx::gl_before_first_draw([&warm_up] { warm_up.finish(); });
   SDL_GL_SetSwapInterval(1);
   // A frame that draws what the window already shows is neither drawn nor shown again.
   gfx::set_frame_reuse(true);

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include <malloc.h>
+
 #include "engine/runtime.h"
 #include "game/coast/ctrl_costruzioni.h"
 #include "game/globals.h"
@@ -24,18 +26,65 @@
 
 namespace {
 
-// A line of /proc/self/status ("VmRSS", "VmHWM") in megabytes.
-double status_mb(const std::string& key) {
-  std::ifstream in("/proc/self/status");
+// A line of a /proc/self file ("VmRSS", "VmHWM" of status; "Rss", "Anonymous" of
+// smaps_rollup) in megabytes.
+double proc_mb(const char* file, const std::string& key) {
+  std::ifstream in(std::string("/proc/self/") + file);
   std::string line;
   while (std::getline(in, line))
     if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
   return 0;
 }
+double status_mb(const std::string& key) { return proc_mb("status", key); }
+double rollup_mb(const std::string& key) { return proc_mb("smaps_rollup", key); }
+
+// With MV_MEMORY_TRACE=FILE, every frame's peak (the high-water mark reset after each
+// frame), resident memory split into anonymous and mapped from files, the C library's heap
+// in use, free within it and in blocks of their own, and what the game holds in textures.
+struct Trace {
+  std::ofstream out;
+  double room_peak = 0;
+};
+Trace& trace() {
+  static Trace t;
+  static bool opened = false;
+  if (!opened) {
+    opened = true;
+    if (const char* f = std::getenv("MV_MEMORY_TRACE")) {
+      t.out.open(f);
+      t.out << "room frame peak rss anon file heap_used heap_free mmapped sprites surfaces text\n";
+    }
+  }
+  return t;
+}
+void trace_frame(const std::string& room, int i) {
+  Trace& t = trace();
+  if (!t.out.is_open()) return;
+  const double peak = status_mb("VmHWM");
+  t.room_peak = std::max(t.room_peak, peak);
+  const struct mallinfo2 m = mallinfo2();
+  double surfaces = 0;
+  for (auto& [id, s] : mv::gfx::st().surfaces) surfaces += 4.0 * s.w * s.h;
+  const double mb = 1048576.0;
+  t.out << room << ' ' << i << ' ' << peak << ' ' << status_mb("VmRSS") << ' ' << rollup_mb("Anonymous") << ' '
+        << rollup_mb("Rss") - rollup_mb("Anonymous") << ' ' << m.uordblks / mb << ' ' << m.fordblks / mb << ' '
+        << m.hblkhd / mb << ' ' << mv::gfx::sprite_texture_bytes() / mb << ' ' << surfaces / mb << ' '
+        << mv::gfx::text_cache_stats().pages * 4.0 << '\n';
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The peak since the last report (the first room's includes starting up).
+double room_peak_mb() {
+  Trace& t = trace();
+  if (!t.out.is_open()) return status_mb("VmHWM");
+  const double p = t.room_peak;
+  t.room_peak = 0;
+  return p;
+}
 
 void report(benchmark::State& state, const std::string& n) {
   state.counters["rss_mb_" + n] = status_mb("VmRSS");
-  state.counters["peak_rss_mb_" + n] = status_mb("VmHWM");
+  state.counters["peak_rss_mb_" + n] = room_peak_mb();
   state.counters["sprites_mb_" + n] = mv::gfx::sprite_texture_bytes() / 1048576.0;
   double surfaces = 0;
   for (auto& [id, s] : mv::gfx::st().surfaces) surfaces += 4.0 * s.w * s.h;
@@ -59,6 +108,7 @@ void mouse_at(mvbench::RoomBench& b, double x, int frames) {
   mv::input().set_mouse_canvas(x, 1100);
   for (int i = 0; i < frames; ++i) {
     b.frame();
+    trace_frame("coast_played", i);
     if (i % 15 == 7) shot();
   }
 }
@@ -93,14 +143,15 @@ void memory_after_each_room(benchmark::State& state, bool windowed) {
       }
       for (int i = 0; i < 150; ++i) {  // two and a half seconds in the room
         b.frame();
+        trace_frame(std::to_string(r), i);
         if (i == 1 || i == 40 || i == 100 || i == 149) shot();
       }
       report(state, std::to_string(r));
-      peak = std::max(peak, status_mb("VmHWM"));
+      peak = std::max(peak, state.counters["peak_rss_mb_" + std::to_string(r)].value);
       if (r == game::rm_coast) {
         play_coast(b);
         report(state, std::to_string(r) + "_played");
-        peak = std::max(peak, status_mb("VmHWM"));
+        peak = std::max(peak, state.counters["peak_rss_mb_" + std::to_string(r) + "_played"].value);
       }
     }
   }

@@ -24,12 +24,15 @@ void BM_WheelSpinFrame(benchmark::State& state) {
   spin();
   const mv::gfx::LayerCache* cache = mv::gfx::layer_cache();
   const long reused_before = cache ? cache->counts().reused : 0;
+  const long pieces_before = cache ? cache->counts().pieces_copied : 0;
   mvbench::time_median_frame(state, 30, 300, [&] {
     spin();
     b.frame();
   });
   // The share of frames that copied the dimmed board's picture rather than drawing it.
   if (cache) state.counters["board_copied"] = (cache->counts().reused - reused_before) / 330.0;
+  // The share of frames that copied the label's pixels rather than drawing its copies.
+  if (cache) state.counters["label_copied"] = (cache->counts().pieces_copied - pieces_before) / 330.0;
   mv::GfxFrameStats s = mv::gfx_frame_stats();
   state.counters["draw_calls"] = s.draw_calls;
   state.counters["target_switches"] = s.target_switches;

@@ -65,6 +65,10 @@ class Backend {
   /// stored as the screen is where that makes its copy onto the screen a memory copy.
   /// Drawn, sampled, copied and read like any target, with the same pixels.
   virtual int texture_create_like(int like, int w, int h) { return texture_create(w, h, nullptr, true); }
+  /// A blank texture, of sides that are powers of two, whose coordinates always wrap
+  /// around (whatever set_texrepeat says): a coordinate and the same plus a whole side
+  /// sample the same texel with the same weights.
+  virtual int texture_create_wrapping(int w, int h) { return texture_create_blank(w, h); }
   virtual void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) {}
   virtual void texture_delete(int tex) {}
   /// Reads pixels (straight RGBA, rows top to bottom) of a texture; 0 is the canvas.
@@ -90,6 +94,11 @@ class Backend {
   /// same over several frames while what follows moves (the layer cache keeps it as a
   /// picture, gfx/layer_cache.h); the picture is the same whatever the backend does with it.
   virtual void layer_mark() {}
+  /// What is drawn between these two, over such a still layer, is a piece that may be drawn
+  /// the same over several frames where nothing else drawn since the layer lies (the layer
+  /// cache then copies the pixels it left last time); the picture is the same either way.
+  virtual void piece_begin() {}
+  virtual void piece_end() {}
 
   // Shader programs. Ids are positive; 0 is a failure (the log says why).
   virtual int program_create(const std::string& vs, const std::string& fs, std::string& log) { return 0; }

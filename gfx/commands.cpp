@@ -13,7 +13,7 @@ namespace {
 enum Op : uint32_t {
   kState = 1,  // the lasting state at the start of the list; never replayed
   kView, kBlend, kMask, kRepeat, kShader, kTriangles, kClear, kFlush, kUniform, kSampler, kCopy,
-  kBegin, kEnd, kLayerMark,
+  kBegin, kEnd, kLayerMark, kPieceBegin, kPieceEnd,
 };
 
 constexpr size_t kVertexWords = sizeof(Vertex) / sizeof(uint32_t);
@@ -159,20 +159,11 @@ void CommandList::copy(int dst, int dx, int dy, int src, int sx, int sy, int w, 
   for (int v : {dst, dx, dy, src, sx, sy, w, h}) put(word(v));
 }
 
-void CommandList::begin_frame() {
-  put(kBegin);
-  put(0);
-}
-
-void CommandList::end_frame() {
-  put(kEnd);
-  put(0);
-}
-
-void CommandList::layer_mark() {
-  put(kLayerMark);
-  put(0);
-}
+void CommandList::begin_frame() { put_marker(kBegin); }
+void CommandList::end_frame() { put_marker(kEnd); }
+void CommandList::layer_mark() { put_marker(kLayerMark); }
+void CommandList::piece_begin() { put_marker(kPieceBegin); }
+void CommandList::piece_end() { put_marker(kPieceEnd); }
 
 void CommandList::replay(Backend& b, size_t from, bool state_only) const {
   size_t i = from;
@@ -229,6 +220,8 @@ void CommandList::replay(Backend& b, size_t from, bool state_only) const {
           case kBegin: b.begin_frame(); break;
           case kEnd: b.end_frame(); break;
           case kLayerMark: b.layer_mark(); break;
+          case kPieceBegin: b.piece_begin(); break;
+          case kPieceEnd: b.piece_end(); break;
           default: break;  // kState
         }
     }

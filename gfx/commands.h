@@ -48,6 +48,8 @@ class CommandList {
   void begin_frame();
   void end_frame();
   void layer_mark();
+  void piece_begin();
+  void piece_end();
 
   /// Makes the calls kept from word `from` on, in order, on a backend. With `state_only`,
   /// only the calls that set lasting state (views, blend, mask, repeat, shader, uniforms,
@@ -66,6 +68,10 @@ class CommandList {
     if (keeping) words_.push_back(w);
   }
   void put_double(double d);
+  void put_marker(uint32_t op) {  // a call with no arguments
+    put(op);
+    put(0);
+  }
   void put_view(const View& v);  // 17 words
 
   std::vector<uint32_t> words_;

@@ -316,6 +316,8 @@ void gpu_set_texrepeat(bool repeat) {
 }
 void draw_texture_flush() { backend().flush(); }
 void draw_mark_still_layer() { backend().layer_mark(); }
+void draw_kept_piece_begin() { backend().piece_begin(); }
+void draw_kept_piece_end() { backend().piece_end(); }
 
 // ---- Shapes ----
 

@@ -57,6 +57,12 @@ void draw_reset_clip();
 /// something moving is drawn over: while the next frames draw the same layer, the renderer
 /// may copy its picture instead of drawing it again. The picture is the same either way.
 void draw_mark_still_layer();
+/// What is drawn between these, after such a mark, is a piece that may stay the same over
+/// several frames while what is drawn around it moves: while the next frames draw the same
+/// piece and nothing drawn since the mark lies where it does, the renderer may copy the
+/// pixels it left instead of drawing it again. The picture is the same either way.
+void draw_kept_piece_begin();
+void draw_kept_piece_end();
 
 // ---- Shapes ----
 void draw_clear(int col);

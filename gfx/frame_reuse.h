@@ -53,6 +53,8 @@ class FrameReuse final : public StandIn {
   void uniform_f(int location, int n, const float* v) override;
   void sampler_texture(int slot, int tex) override;
   void layer_mark() override { cur_.layer_mark(); }
+  void piece_begin() override { cur_.piece_begin(); }
+  void piece_end() override { cur_.piece_end(); }
   void begin_frame() override;
   void end_frame() override;
 

@@ -34,11 +34,21 @@ void LayerCache::hand_on() {
   settle();
   if (!holding_) return;
   holding_ = false;
-  target_holds_picture_ = false;
   cur_.replay(*inner_, 0);
   cur_.keeping = false;
   cur_.start();
+  if (in_piece_) {  // the piece is drawn as made, over what the target holds
+    in_piece_ = false;
+    touch(picture_target_, piece_box_.x0, piece_box_.y0, piece_box_.x1, piece_box_.y1);
+    return;
+  }
+  target_holds_picture_ = false;
   last_.clear();  // this frame's layer is not whole: it cannot repeat the last
+}
+
+void LayerCache::drop_pieces() {
+  for (const Piece& p : pieces_) inner_->texture_delete(p.tex);
+  pieces_.clear();
 }
 
 void LayerCache::drop_picture() {
@@ -47,23 +57,44 @@ void LayerCache::drop_picture() {
   target_holds_picture_ = false;
   pictured_.clear();
   picture_reads_.clear();
+  drop_pieces();
+}
+
+void LayerCache::Box::add(const Box& o) {
+  if (o.empty()) return;
+  if (empty()) {
+    *this = o;
+    return;
+  }
+  x0 = std::min(x0, o.x0), y0 = std::min(y0, o.y0);
+  x1 = std::max(x1, o.x1), y1 = std::max(y1, o.y1);
+}
+
+LayerCache::Box LayerCache::clamped(int x0, int y0, int x1, int y1) const {
+  return {std::max(x0, 0), std::max(y0, 0), std::min(x1, picture_w_), std::min(y1, picture_h_)};
 }
 
 void LayerCache::touch(int tex, int x0, int y0, int x1, int y1) {
   if (!target_holds_picture_ || tex != picture_target_) return;
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, picture_w_);
-  y1 = std::min(y1, picture_h_);
-  if (x0 >= x1 || y0 >= y1) return;
-  if (box_x0_ >= box_x1_) {
-    box_x0_ = x0, box_y0_ = y0, box_x1_ = x1, box_y1_ = y1;
-    return;
+  const Box b = clamped(x0, y0, x1, y1);
+  if (b.empty()) return;
+  if (over_picture_) since_mark_.push_back(b);
+  // Boxes that meet join, until none meets another; past a few, all join.
+  Box joined = b;
+  for (size_t i = 0; i < drawn_.size();) {
+    if (drawn_[i].meets(joined)) {
+      joined.add(drawn_[i]);
+      drawn_.erase(drawn_.begin() + static_cast<long>(i));
+      i = 0;
+    } else {
+      ++i;
+    }
   }
-  box_x0_ = std::min(box_x0_, x0);
-  box_y0_ = std::min(box_y0_, y0);
-  box_x1_ = std::max(box_x1_, x1);
-  box_y1_ = std::max(box_y1_, y1);
+  drawn_.push_back(joined);
+  if (drawn_.size() > kMaxDrawnBoxes) {
+    for (size_t i = 1; i < drawn_.size(); ++i) drawn_[0].add(drawn_[i]);
+    drawn_.resize(1);
+  }
 }
 
 void LayerCache::settle() {
@@ -89,13 +120,13 @@ void LayerCache::settle() {
   const double sx = w.vw / w.ww, sy = w.vh / w.wh;
   const double px0 = w.vx + (x0 - w.wx) * sx, px1 = w.vx + (x1 - w.wx) * sx;
   const double py0 = w.vy + (y0 - w.wy) * sy, py1 = w.vy + (y1 - w.wy) * sy;
-  if (!(std::isfinite(px0) && std::isfinite(px1) && std::isfinite(py0) && std::isfinite(py1)) ||
-      std::abs(px0) > 1e6 || std::abs(px1) > 1e6 || std::abs(py0) > 1e6 || std::abs(py1) > 1e6) {
-    touch(w.target, 0, 0, INT_MAX, INT_MAX);
-    return;
-  }
-  touch(w.target, static_cast<int>(std::floor(std::min(px0, px1))) - 1, static_cast<int>(std::floor(std::min(py0, py1))) - 1,
-        static_cast<int>(std::ceil(std::max(px0, px1))) + 1, static_cast<int>(std::ceil(std::max(py0, py1))) + 1);
+  Box b{0, 0, INT_MAX, INT_MAX};
+  if (std::isfinite(px0) && std::isfinite(px1) && std::isfinite(py0) && std::isfinite(py1) &&
+      std::abs(px0) <= 1e6 && std::abs(px1) <= 1e6 && std::abs(py0) <= 1e6 && std::abs(py1) <= 1e6)
+    b = {static_cast<int>(std::floor(std::min(px0, px1))) - 1, static_cast<int>(std::floor(std::min(py0, py1))) - 1,
+         static_cast<int>(std::ceil(std::max(px0, px1))) + 1, static_cast<int>(std::ceil(std::max(py0, py1))) + 1};
+  if (in_piece_) piece_box_.add(clamped(b.x0, b.y0, b.x1, b.y1));
+  else touch(w.target, b.x0, b.y0, b.x1, b.y1);
 }
 
 void LayerCache::read(int tex) {
@@ -103,10 +134,18 @@ void LayerCache::read(int tex) {
 }
 
 void LayerCache::written(int tex, bool whole) {
-  // The picture shows what its layer drew from textures as they were.
+  // The picture shows what its layer drew from textures as they were; so do the pieces.
   if (picture_reads_.count(tex)) {
     pictured_.clear();
     picture_reads_.clear();
+  }
+  for (size_t i = 0; i < pieces_.size();) {
+    if (pieces_[i].reads.count(tex)) {
+      inner_->texture_delete(pieces_[i].tex);
+      pieces_.erase(pieces_.begin() + static_cast<long>(i));
+    } else {
+      ++i;
+    }
   }
   if (!holding_) return;
   for (auto& w : writes_)
@@ -117,9 +156,16 @@ void LayerCache::written(int tex, bool whole) {
 void LayerCache::begin_frame() {
   settle();
   inner_->begin_frame();
+  // A picture that no frame has marked a layer for in two seconds (the room that drew it
+  // has ended, or its screen no longer parts still from moving) lets its texture go: a
+  // canvas-sized picture is 9 MB, on a software renderer the process's memory.
+  if (marked_) unmarked_frames_ = 0;
+  else if (picture_ && ++unmarked_frames_ > kUnmarkedFrames) drop_picture();
   marked_ = false;
   holding_ = armed_ && enabled_;
   armed_ = false;
+  over_picture_ = in_piece_ = false;
+  since_mark_.clear();
   reads_.clear();
   writes_.clear();
   cur_.keeping = holding_;
@@ -127,6 +173,7 @@ void LayerCache::begin_frame() {
 }
 
 void LayerCache::layer_mark() {
+  if (in_piece_) hand_on();  // a piece ends at a mark, drawn as made
   settle();
   if (!enabled_) return;
   marked_ = armed_ = true;
@@ -141,15 +188,18 @@ void LayerCache::layer_mark() {
                    writes_.size() == 1 && writes_[0].first == target && writes_[0].second;
   if (fit && picture_ && !pictured_.empty() && target == picture_target_ && cur_.words() == pictured_) {
     if (!target_holds_picture_) inner_->texture_copy(target, 0, 0, picture_, 0, 0, w, h);
-    else if (box_x0_ < box_x1_)  // only what was drawn over the picture since
-      inner_->texture_copy(target, box_x0_, box_y0_, picture_, box_x0_, box_y0_, box_x1_ - box_x0_, box_y1_ - box_y0_);
+    else  // only what was drawn over the picture since
+      for (const Box& b : drawn_) inner_->texture_copy(target, b.x0, b.y0, picture_, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
     cur_.replay(*inner_, 0, true);  // the state the layer leaves, without its drawing
     target_holds_picture_ = true;
-    box_x0_ = box_x1_ = 0;
+    drawn_.clear();
+    over_picture_ = true;
+    since_mark_.clear();
     ++counts_.reused;
   } else {
     cur_.replay(*inner_, 0);
     target_holds_picture_ = false;
+    over_picture_ = false;
     if (fit && cur_.words() == last_) {
       if (picture_ && (w != picture_w_ || h != picture_h_)) drop_picture();
       if (!picture_) {
@@ -158,12 +208,13 @@ void LayerCache::layer_mark() {
         picture_h_ = h;
       }
       if (picture_) {
+        drop_pieces();  // they were drawn over the picture before
         inner_->texture_copy(picture_, 0, 0, target, 0, 0, w, h);
         cur_.take_words(pictured_);
         picture_reads_ = reads_;
         picture_target_ = target;
         target_holds_picture_ = true;
-        box_x0_ = box_x1_ = 0;
+        drawn_.clear();
         ++counts_.composed;
       }
       last_.clear();
@@ -171,6 +222,69 @@ void LayerCache::layer_mark() {
       cur_.take_words(last_);
     }
   }
+  cur_.keeping = false;
+  cur_.start();
+}
+
+void LayerCache::piece_begin() {
+  settle();
+  // Only over the picture copied whole at this frame's mark, and never inside a layer
+  // still held back.
+  if (!enabled_ || !over_picture_ || !target_holds_picture_ || holding_) return;
+  holding_ = in_piece_ = true;
+  piece_plain_ = true;
+  piece_box_ = {};
+  reads_.clear();
+  writes_.clear();
+  cur_.keeping = true;
+  cur_.start();
+}
+
+void LayerCache::piece_end() {
+  settle();
+  if (!in_piece_) return;
+  in_piece_ = holding_ = false;
+  // A piece is kept when it drew triangles on the picture's target only, never reading it,
+  // and nothing drawn on the target since the mark lies within its box: the pixels under
+  // it are then the picture's, and the pixels it leaves owe nothing else.
+  const int target = picture_target_;
+  bool fit = piece_plain_ && !piece_box_.empty() && !reads_.count(target) && writes_.size() == 1 &&
+             writes_[0].first == target;
+  for (const Box& b : since_mark_) fit = fit && !b.meets(piece_box_);
+  Piece* kept = nullptr;
+  if (fit)
+    for (Piece& p : pieces_)
+      if (p.words == cur_.words()) kept = &p;
+  const Box& b = piece_box_;
+  const int w = b.x1 - b.x0, h = b.y1 - b.y0;
+  if (kept) {
+    inner_->texture_copy(target, b.x0, b.y0, kept->tex, 0, 0, w, h);
+    cur_.replay(*inner_, 0, true);  // the state the piece leaves, without its drawing
+    kept->used = ++piece_clock_;
+    ++counts_.pieces_copied;
+  } else {
+    cur_.replay(*inner_, 0);
+    if (fit) {
+      if (pieces_.size() >= kMaxPieces) {  // the one used longest ago makes room
+        auto oldest = std::min_element(pieces_.begin(), pieces_.end(),
+                                       [](const Piece& a, const Piece& c) { return a.used < c.used; });
+        inner_->texture_delete(oldest->tex);
+        pieces_.erase(oldest);
+      }
+      Piece p;
+      p.tex = inner_->texture_create(w, h, nullptr, true);
+      if (p.tex) {
+        inner_->texture_copy(p.tex, 0, 0, target, b.x0, b.y0, w, h);
+        cur_.take_words(p.words);
+        p.reads = reads_;
+        p.box = b;
+        p.used = ++piece_clock_;
+        pieces_.push_back(std::move(p));
+        ++counts_.pieces_kept;
+      }
+    }
+  }
+  touch(target, b.x0, b.y0, b.x1, b.y1);
   cur_.keeping = false;
   cur_.start();
 }
@@ -207,6 +321,10 @@ void LayerCache::texture_copy(int dst, int dx, int dy, int src, int sx, int sy, 
   read(src);
   int dw = 0, dh = 0;
   written(dst, inner_->texture_size(dst, dw, dh) && dx <= 0 && dy <= 0 && dx + w >= dw && dy + h >= dh);
+  if (in_piece_) {
+    piece_plain_ = false;
+    if (dst == picture_target_) piece_box_.add(clamped(dx, dy, dx + w, dy + h));
+  }
   if (holding_) {
     cur_.copy(dst, dx, dy, src, sx, sy, w, h);
     return;
@@ -252,8 +370,9 @@ Vertex* LayerCache::triangles(int tex, size_t n) {
     for (int s : cur_.current_samplers())
       if (s) read(s);
   written(cur_.current_view().target, false);
-  if (holding_) return cur_.triangles(tex, n);
-  Vertex* v = inner_->triangles(tex, n);
+  const bool held = holding_;
+  Vertex* v = held ? cur_.triangles(tex, n) : inner_->triangles(tex, n);
+  if (held && !in_piece_) return v;
   if (target_holds_picture_ && cur_.current_view().target == picture_target_) {
     pending_ = v;  // its box is taken at the next call, once the caller has written it
     pending_n_ = n;
@@ -267,6 +386,10 @@ Vertex* LayerCache::triangles(int tex, size_t n) {
 void LayerCache::clear(uint32_t rgba) {
   settle();
   written(cur_.current_view().target, cur_.current_mask() == 15);
+  if (in_piece_) {
+    piece_plain_ = false;
+    if (cur_.current_view().target == picture_target_) piece_box_.add(clamped(0, 0, INT_MAX, INT_MAX));
+  }
   if (holding_) {
     cur_.clear(rgba);
     return;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include <malloc.h>
 
@@ -29,10 +30,11 @@ constexpr int kPageSize = 2048;
 constexpr int kPad = 2;            // pixels between packed frames, filled with their edges
 constexpr int kPackLimit = 1024;   // larger frames get a texture of their own
 constexpr int kStripRows = 128;    // rows of a large frame read and uploaded at a time
+constexpr int kFoldSide = 1024;    // a sheet's least side
 constexpr double kPi = 3.14159265358979323846;
 
 // Past this many bytes of sprite textures, pages and large frames not drawn for a while
-// are let go (and decoded again if they are drawn again). The board draws from 41 MB of
+// are let go (and decoded again if they are drawn again). The board draws from 25 MB of
 // them; a room that draws more keeps what it draws, and lets the rest go.
 constexpr size_t kTextureBudget = size_t{48} << 20;
 constexpr long kIdleFrames = 120;  // two seconds
@@ -60,14 +62,20 @@ struct Page {
   std::vector<std::pair<int, int>> items;  // (sprite, frame)
 };
 
-// A texture of a page's size. The frames that a room draws, from any page, share sheets
-// wherever their places (padding included) do not overlap, so a room that draws a few
-// frames of many pages holds a few sheets, not those pages. A frame drawn through a shader
-// or with repeating texture coordinates may be sampled beyond its padding, so it is drawn
-// from a sheet that holds its whole page, as laid out, and nothing else.
+// A texture that frames are uploaded into. The frames that a room draws, from any page,
+// share sheets wherever their places (padding included) do not overlap, so a room that
+// draws a few frames of many pages holds a few sheets, not those pages. A sheet is a
+// quarter of a page (or half, for a place wider or taller than that) folded over the page:
+// its coordinates wrap around, and the page's texel (x, y) lies at (x mod w, y mod h), so
+// that a frame keeps its page's texture coordinates scaled by a power of two, which
+// samples the same texels with the same weights; two frames share it where their places
+// do not meet once folded. A frame drawn through a shader or with repeating texture
+// coordinates may be sampled beyond its padding, so it is drawn from a sheet of a page's
+// size that holds its whole page, as laid out, and nothing else.
 struct Sheet {
   int tex = 0;    // 0: a free entry
   int page = -1;  // the page it holds whole, or -1
+  int w = kPageSize, h = kPageSize;  // its texture's size
   std::vector<std::array<int, 4>> rects;   // places taken: x0, y0, x1, y1
   std::vector<std::pair<int, int>> items;  // (sprite, frame)
   long used = 0;
@@ -202,8 +210,6 @@ bool frame_size(int spr, int frame, int& w, int& h) {
   return false;
 }
 
-constexpr size_t kPageBytes = static_cast<size_t>(kPageSize) * kPageSize * 4;
-
 // Whether a page's item is still that frame (a sprite made at run time may have been
 // deleted, and its number given to another, since the page was laid out).
 bool on_page(const Cache& c, int index, int spr, int f) {
@@ -227,26 +233,45 @@ std::array<int, 4> place_of(const Slot& sl, const FrameTex& ft) {
           std::min(kPageSize, sl.y + ft.h + kPad)};
 }
 
-bool overlap(const std::array<int, 4>& r, const std::array<int, 4>& o) {
-  return r[0] < o[2] && o[0] < r[2] && r[1] < o[3] && o[1] < r[3];
+// Whether spans [a0, a1) and [b0, b1), neither longer than n, meet once folded onto n.
+bool spans_meet(int a0, int a1, int b0, int b1, int n) {
+  const int d = ((b0 - a0) % n + n) % n;  // where b starts, from a's start
+  return d < a1 - a0 || d + (b1 - b0) > n;
+}
+
+// Whether two places meet on a sheet.
+bool overlap(const Sheet& sh, const std::array<int, 4>& r, const std::array<int, 4>& o) {
+  return spans_meet(r[0], r[2], o[0], o[2], sh.w) && spans_meet(r[1], r[3], o[1], o[3], sh.h);
 }
 
 bool fits(const Sheet& sh, const std::array<int, 4>& r) {
-  return std::none_of(sh.rects.begin(), sh.rects.end(), [&](const std::array<int, 4>& o) { return overlap(r, o); });
+  return r[2] - r[0] <= sh.w && r[3] - r[1] <= sh.h &&
+         std::none_of(sh.rects.begin(), sh.rects.end(), [&](const std::array<int, 4>& o) { return overlap(sh, r, o); });
 }
 
-// A new sheet's index, or -1 when no texture can be made.
-int new_sheet(int page) {
-  let_go(kPageBytes);
+// The side of a sheet for a place's side: the least power of two that holds it.
+int fold_side(int n) {
+  int side = kFoldSide;
+  while (side < n && side < kPageSize) side *= 2;
+  return side;
+}
+
+// A new sheet's index, or -1 when no texture can be made: of a page's size holding `page`
+// whole, or (page -1) folded, w x h.
+int new_sheet(int page, int w = kPageSize, int h = kPageSize) {
+  const size_t bytes = static_cast<size_t>(w) * h * 4;
+  let_go(bytes);
   Cache& c = cache();
-  const int tex = backend().texture_create_blank(kPageSize, kPageSize);
+  const int tex = page >= 0 ? backend().texture_create_blank(w, h) : backend().texture_create_wrapping(w, h);
   if (!tex) return -1;
-  c.bytes += kPageBytes;
+  c.bytes += bytes;
   auto free = std::find_if(c.sheets.begin(), c.sheets.end(), [](const Sheet& s) { return s.tex == 0; });
   if (free == c.sheets.end()) free = c.sheets.insert(free, Sheet{});
   *free = Sheet{};
   free->tex = tex;
   free->page = page;
+  free->w = w;
+  free->h = h;
   free->used = c.frame;
   return static_cast<int>(free - c.sheets.begin());
 }
@@ -264,19 +289,32 @@ void upload_item(int index, int spr, int f) {
   }
   Sheet& sh = c.sheets[index];
   const auto [x0, y0, x1, y1] = place_of(sl, ft);
-  std::vector<uint8_t> padded(static_cast<size_t>(x1 - x0) * (y1 - y0) * 4);
-  for (int yy = y0; yy < y1; ++yy) {
-    const int iy = std::clamp(yy - sl.y, 0, img.height - 1);
-    for (int xx = x0; xx < x1; ++xx) {
-      const int ix = std::clamp(xx - sl.x, 0, img.width - 1);
-      std::memcpy(&padded[(static_cast<size_t>(yy - y0) * (x1 - x0) + (xx - x0)) * 4],
-                  &img.rgba[(static_cast<size_t>(iy) * img.width + ix) * 4], 4);
+  // The place in page texels [px0, px1) x [py0, py1), within one fold of the sheet.
+  const auto put = [&](int px0, int py0, int px1, int py1) {
+    std::vector<uint8_t> padded(static_cast<size_t>(px1 - px0) * (py1 - py0) * 4);
+    for (int yy = py0; yy < py1; ++yy) {
+      const int iy = std::clamp(yy - sl.y, 0, img.height - 1);
+      for (int xx = px0; xx < px1; ++xx) {
+        const int ix = std::clamp(xx - sl.x, 0, img.width - 1);
+        std::memcpy(&padded[(static_cast<size_t>(yy - py0) * (px1 - px0) + (xx - px0)) * 4],
+                    &img.rgba[(static_cast<size_t>(iy) * img.width + ix) * 4], 4);
+      }
     }
-  }
-  backend().texture_update(sh.tex, x0, y0, x1 - x0, y1 - y0, padded.data());
+    backend().texture_update(sh.tex, px0 % sh.w, py0 % sh.h, px1 - px0, py1 - py0, padded.data());
+  };
+  // A place that crosses a fold's edge goes in up to four parts.
+  const int xm = std::min(x1, (x0 / sh.w + 1) * sh.w), ym = std::min(y1, (y0 / sh.h + 1) * sh.h);
+  put(x0, y0, xm, ym);
+  if (xm < x1) put(xm, y0, x1, ym);
+  if (ym < y1) put(x0, ym, xm, y1);
+  if (xm < x1 && ym < y1) put(xm, ym, x1, y1);
   sh.rects.push_back({x0, y0, x1, y1});
   sh.items.emplace_back(spr, f);
   ft.tex = sh.tex;
+  ft.u0 = double(sl.x) / sh.w;
+  ft.v0 = double(sl.y) / sh.h;
+  ft.u1 = double(sl.x + ft.w) / sh.w;
+  ft.v1 = double(sl.y + ft.h) / sh.h;
   sl.sheet = index;
   sl.state = Slot::ready;
   sl.used = c.frame;
@@ -311,11 +349,11 @@ int free_place(const std::array<int, 4>& r) {
   std::pair<bool, size_t> best_rank;
   for (size_t i = 0; i < c.sheets.size(); ++i) {
     const Sheet& sh = c.sheets[i];
-    if (!sh.tex || sh.page >= 0) continue;
+    if (!sh.tex || sh.page >= 0 || r[2] - r[0] > sh.w || r[3] - r[1] > sh.h) continue;
     bool ok = true;
     size_t evicted = 0;
     for (size_t k = 0; k < sh.rects.size() && ok; ++k) {
-      if (!overlap(r, sh.rects[k])) continue;
+      if (!overlap(sh, r, sh.rects[k])) continue;
       const auto [spr, f] = sh.items[k];
       if (!on_sheet(c, static_cast<int>(i), spr, f)) continue;  // a place left by a frame moved away
       const long used = c.sprites[spr].slots[f].used;
@@ -328,7 +366,7 @@ int free_place(const std::array<int, 4>& r) {
   if (best < 0) return -1;
   Sheet& sh = c.sheets[best];
   for (size_t k = sh.rects.size(); k-- > 0;) {
-    if (!overlap(r, sh.rects[k])) continue;
+    if (!overlap(sh, r, sh.rects[k])) continue;
     const auto [spr, f] = sh.items[k];
     if (on_sheet(c, best, spr, f)) {
       Slot& sl = c.sprites[spr].slots[f];
@@ -361,8 +399,9 @@ void upload_into_sheet(int spr, int frame) {
           const Sheet& sh = c.sheets[i];
           if (sh.tex && sh.page < 0 && (pass || sh.used >= c.room_start) && fits(sh, r)) index = static_cast<int>(i);
         }
-      if (index < 0 && c.bytes + kPageBytes > kTextureBudget) index = free_place(r);
-      if (index < 0) index = new_sheet(-1);
+      const int w = fold_side(r[2] - r[0]), h = fold_side(r[3] - r[1]);
+      if (index < 0 && c.bytes + static_cast<size_t>(w) * h * 4 > kTextureBudget) index = free_place(r);
+      if (index < 0) index = new_sheet(-1, w, h);
       if (index < 0) {
         t.slots[f].state = Slot::failed;
         return;
@@ -534,13 +573,19 @@ void let_go(size_t room_for) {
           !assets().sprites[s].dynamic)
         held.push_back({sl.used, -1, int(s), int(f)});
     }
-  std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.used < b.used; });
+  // What the rooms before drew goes first, their large frames (the coast's backdrop, 30 MB)
+  // before their sheets, so that a new room's first uploads do not come on top of them;
+  // then, oldest first, what this room has not drawn for a while.
+  std::sort(held.begin(), held.end(), [&](const Held& a, const Held& b) {
+    const auto rank = [&](const Held& h) { return std::make_tuple(h.used >= c.room_start, h.page >= 0, h.used); };
+    return rank(a) < rank(b);
+  });
   for (const Held& i : held) {
     if (c.bytes + room_for <= kTextureBudget && !(settle && i.used < c.room_start)) break;
     if (i.page >= 0) {
       Sheet& sh = c.sheets[i.page];
       backend().texture_delete(sh.tex);
-      c.bytes -= kPageBytes;
+      c.bytes -= static_cast<size_t>(sh.w) * sh.h * 4;
       for (auto [spr, f] : sh.items) {
         if (!on_sheet(c, i.page, spr, f)) continue;
         Slot& sl = c.sprites[spr].slots[f];

@@ -46,6 +46,10 @@ class StandIn : public Backend {
     hand_on();
     return inner_->texture_create_like(like, w, h);
   }
+  int texture_create_wrapping(int w, int h) override {
+    hand_on();
+    return inner_->texture_create_wrapping(w, h);
+  }
   void texture_update(int tex, int x, int y, int w, int h, const uint8_t* rgba) override {
     hand_on();
     inner_->texture_update(tex, x, y, w, h, rgba);

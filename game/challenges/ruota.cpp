@@ -1,5 +1,6 @@
 #include "game/challenges/ruota.h"
 
+#include <cmath>
 #include <string>
 
 #include "audio/audio.h"
@@ -15,6 +16,7 @@
 #include "game/rooms.h"
 #include "game/widgets/pop_up.h"
 #include "game/widgets/texts.h"
+#include "gfx/backend.h"
 #include "gfx/draw.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
@@ -277,8 +279,11 @@ void Ruota::on_draw_end() {
     draw_text_transformed(x, y, "!", 0.45 * s, 0.45 * s, 0);
   }
 
-  // 3. Number label with its soft shadow.
+  // 3. Number label with its soft shadow. It changes only with the number under the
+  // pointer and lies on its panel, below everything else the wheel draws: the renderer may
+  // copy the pixels it left rather than draw its 73 copies again.
   const std::string label = index.str();
+  draw_kept_piece_begin();
   for (dir = 0; num_lt(dir, 360); dir += 10) {
     draw_text_color(x + lengthdir_x(3, dir), y + 216 * s + lengthdir_y(3, dir), label, 0, 0, 0, 0,
                     0.05 * image_alpha);
@@ -286,6 +291,7 @@ void Ruota::on_draw_end() {
                     0.025 * image_alpha);
   }
   draw_text_color(x, y + 215 * s, label, 16777215, 16777215, 16777215, 16777215, image_alpha);
+  draw_kept_piece_end();
 
   // 4. Spin: a fast part losing `drop` per step above 0.2, then a slow tail of 0.001.
   auto advance = [this](double drop) {
@@ -322,9 +328,35 @@ void Ruota::on_draw_end() {
   // 8. Content icon of the number under the pointer, once the wheel is at full size.
   if (num_eq(image_alpha, 1) && !num_lt(scale, 2)) {
     const int frame = icon_frame(index);
-    for (ico_dir = 0; num_lt(ico_dir, 360); ico_dir += 36)
-      draw_sprite_ext(kIconSprite, frame, x + lengthdir_x(5.5, ico_dir),
-                      y + lengthdir_y(5.5, ico_dir), 1, 1, 0, 0, 0.1);
+    auto shadow = [&] {
+      for (ico_dir = 0; num_lt(ico_dir, 360); ico_dir += 36)
+        draw_sprite_ext(kIconSprite, frame, x + lengthdir_x(5.5, ico_dir),
+                        y + lengthdir_y(5.5, ico_dir), 1, 1, 0, 0, 0.1);
+    };
+    // The icon hides the shadow's copies under its opaque middle: on a renderer, where the
+    // room maps onto whole pixels, they are drawn only around that square, in four bands
+    // that share no pixel, so that every pixel still takes the copies one by one in their
+    // order. Headless they are recorded as made.
+    double ox = 0, oy = 0;
+    if (icon_shadow_in_bands && gfx::drawing() && draw_get_pixel_origin(ox, oy) && ox == std::floor(ox) &&
+        oy == std::floor(oy)) {
+      // The square of target pixels whose samples of the icon (filtered, wherever it
+      // falls) all lie within kIconOpaqueHalf texels of its centre; the bands around it.
+      const double x0 = std::ceil(x + ox - kIconOpaqueHalf), x1 = std::floor(x + ox + kIconOpaqueHalf - 1) + 1;
+      const double y0 = std::ceil(y + oy - kIconOpaqueHalf), y1 = std::floor(y + oy + kIconOpaqueHalf - 1) + 1;
+      constexpr double far = 1e5;
+      const double bands[4][4] = {{-far, -far, far, y0},
+                                  {-far, y1, far, far},
+                                  {-far, y0, x0, y1},
+                                  {x1, y0, far, y1}};
+      for (const auto& b : bands) {  // in target pixels, whole: the clip rounds nothing
+        draw_set_clip(b[0] - ox, b[1] - oy, b[2] - b[0], b[3] - b[1]);
+        shadow();
+      }
+      draw_reset_clip();
+    } else {
+      shadow();
+    }
     draw_sprite_ext(kIconSprite, frame, x, y, 1, 1, 0, 16777215, 1);
   }
 }

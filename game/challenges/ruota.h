@@ -60,6 +60,12 @@ class Ruota : public mv::Instance {
   /// The icon frame (sprite asset 81) for a wedge number: 0 bonus, 1 video, 2 question,
   /// 3 mini-game; 0 for anything else.
   static int icon_frame(const mv::Value& n);
+  /// Every frame of the content icon is opaque within this many texels of its centre, and
+  /// a texel beyond: drawn unscaled at full alpha it covers that square whatever lies under.
+  static constexpr int kIconOpaqueHalf = 64;
+  /// Off: the icon's shadow is drawn whole, under its middle too (the pictures compare the
+  /// two ways).
+  static inline bool icon_shadow_in_bands = true;
 };
 
 /// The content table, indexed 1..20 by drawn number (entry 0 is empty).

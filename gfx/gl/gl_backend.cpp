@@ -18,11 +18,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "gfx/draw.h"
 #include "gfx/frame_reuse.h"
+#include "gfx/gl/gl_programs.h"
 #include "gfx/internal.h"
 #include "gfx/layer_cache.h"
 #include "io/image.h"
@@ -30,75 +32,6 @@
 
 namespace mv::gfx {
 namespace {
-
-const char* kVertex = R"(#version 330 core
-in vec2 in_Position;
-in vec2 in_TextureCoord;
-in vec4 in_Colour;
-uniform mat4 u_matrix;
-out vec2 v_vTexcoord;
-out vec4 v_vColour;
-void main() {
-  gl_Position = u_matrix * vec4(in_Position, 0.0, 1.0);
-  v_vTexcoord = in_TextureCoord;
-  v_vColour = in_Colour;
-}
-)";
-
-// The built-in programs: textured or flat, and each with its colour weighted by its alpha
-// for subtractive blending. They are kept this plain (no branches) because Mesa's
-// software renderer draws such programs much faster.
-const char* kFragments[4] = {
-    R"(#version 330 core
-in vec2 v_vTexcoord;
-in vec4 v_vColour;
-uniform sampler2D gm_BaseTexture;
-out vec4 out_Colour;
-void main() { out_Colour = v_vColour * texture(gm_BaseTexture, v_vTexcoord); }
-)",
-    R"(#version 330 core
-in vec2 v_vTexcoord;
-in vec4 v_vColour;
-uniform sampler2D gm_BaseTexture;
-out vec4 out_Colour;
-void main() {
-  vec4 c = v_vColour * texture(gm_BaseTexture, v_vTexcoord);
-  out_Colour = vec4(c.rgb * c.a, c.a);
-}
-)",
-    R"(#version 330 core
-in vec4 v_vColour;
-out vec4 out_Colour;
-void main() { out_Colour = v_vColour; }
-)",
-    R"(#version 330 core
-in vec4 v_vColour;
-out vec4 out_Colour;
-void main() { out_Colour = vec4(v_vColour.rgb * v_vColour.a, v_vColour.a); }
-)"};
-
-// Shows the canvas scaled in the window: a rectangle given in clip space, sampled at level
-// zero with its coordinates interpolated without perspective. Its positions, their order and
-// this sampling are those of the driver's own scaled blit (its positions are pixel / size
-// * 2 - 1, in a fan from the top left), so the window shows the same bytes as through
-// glBlitFramebuffer; unlike the blit's, this program's compiled code is kept in the shader
-// cache, which spares a launch after the first 80 to 100 ms of compiling on Mesa's
-// software renderer.
-const char* kPresentVertex = R"(#version 330 core
-in vec2 in_Position;
-in vec2 in_TextureCoord;
-noperspective out vec2 v_vTexcoord;
-void main() {
-  gl_Position = vec4(in_Position, 0.0, 1.0);
-  v_vTexcoord = in_TextureCoord;
-}
-)";
-const char* kPresentFragment = R"(#version 330 core
-noperspective in vec2 v_vTexcoord;
-uniform sampler2D gm_BaseTexture;
-out vec4 out_Colour;
-void main() { out_Colour = textureLod(gm_BaseTexture, v_vTexcoord, 0.0); }
-)";
 
 struct Tex {
   GLuint name = 0;
@@ -116,6 +49,7 @@ struct Tex {
   int quiet_copies = 0;  // whole copies onto the window since it was last sampled there
   int follows = 0;  // made like this target (a layer cache's picture of it): kept in its order
   GLint wrap = GL_CLAMP_TO_EDGE;
+  bool wrapping = false;  // always GL_REPEAT (texture_create_wrapping)
   // A render target whose last change was a clear of all of it: one colour throughout.
   bool solid = false;
   uint32_t solid_rgba = 0;
@@ -140,6 +74,19 @@ struct Prog {
   unsigned matrix_version = 0;  // the view whose matrix it holds
   std::map<std::string, int> samplers;  // name -> unit
 };
+
+// What runs once before the first draw (gl_before_first_draw).
+std::function<void()>& before_first_draw() {
+  static std::function<void()> f;
+  return f;
+}
+
+void first_draw_ahead() {
+  if (!before_first_draw()) return;
+  auto f = std::move(before_first_draw());
+  before_first_draw() = nullptr;
+  f();
+}
 
 class GlBackend final : public Backend {
  public:
@@ -182,6 +129,11 @@ class GlBackend final : public Backend {
     glGenSamplers(1, &nearest_);
     glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenSamplers(1, &nearest_wrapping_);
+    glSamplerParameteri(nearest_wrapping_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_wrapping_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_wrapping_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glSamplerParameteri(nearest_wrapping_, GL_TEXTURE_WRAP_T, GL_REPEAT);
     set_sampler_wrap();
     uint8_t white[4] = {255, 255, 255, 255};
     white_ = texture_create(1, 1, white, false);
@@ -224,6 +176,7 @@ class GlBackend final : public Backend {
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (tmp_fbo_) glDeleteFramebuffers(1, &tmp_fbo_);
     if (nearest_) glDeleteSamplers(1, &nearest_);
+    if (nearest_wrapping_) glDeleteSamplers(1, &nearest_wrapping_);
   }
 
   bool active() const override { return true; }
@@ -246,6 +199,12 @@ class GlBackend final : public Backend {
   int texture_create_in_strips(int w, int h) override {
     const int id = texture_create_blank(w, h);
     if (Tex* t = find(id)) t->opaque = true;  // until a strip that is not is written
+    return id;
+  }
+
+  int texture_create_wrapping(int w, int h) override {
+    const int id = texture_create_blank(w, h);
+    if (Tex* t = find(id)) t->wrapping = true;
     return id;
   }
 
@@ -576,10 +535,11 @@ class GlBackend final : public Backend {
         if (stages_[u]) bind(u, stages_[u]);
     // Where every pixel centre lands on a texel centre, nearest sampling gives the same
     // picture as linear filtering for much less work in a software renderer.
-    bool nearest = batch_textured_ && texel_exact_batch();
-    if (nearest != nearest_bound_) {
-      glBindSampler(0, nearest ? nearest_ : 0);
-      nearest_bound_ = nearest;
+    const Tex* bt = batch_textured_ ? find(batch_tex_) : nullptr;
+    const GLuint sampler = bt && texel_exact_batch() ? (bt->wrapping ? nearest_wrapping_ : nearest_) : 0;
+    if (sampler != nearest_bound_) {
+      glBindSampler(0, sampler);
+      nearest_bound_ = sampler;
     }
     const size_t base = upload(verts_.data(), verts_.size());
     // Mesa's software renderer bins a draw on this thread and rasterises it on its own
@@ -776,15 +736,21 @@ class GlBackend final : public Backend {
     return base;
   }
 
-  // Draws the canvas scaled into the rectangle (dx, dy, dw, dh) of the window's w x h
-  // framebuffer (rows bottom first, as GL counts them); false when its program is missing.
-  bool draw_scaled(Tex& c, int w, int h, int dx, int dy, int dw, int dh) {
+  // The program that shows textures in the window (made at its first use); false when it
+  // does not link.
+  bool present_program() {
     if (!present_prog_ && !present_failed_) {
       std::string log;
       present_prog_ = program_create(kPresentVertex, kPresentFragment, log);
       present_failed_ = !present_prog_;
     }
-    if (!present_prog_) return false;
+    return present_prog_ != 0;
+  }
+
+  // Draws the canvas scaled into the rectangle (dx, dy, dw, dh) of the window's w x h
+  // framebuffer (rows bottom first, as GL counts them); false when its program is missing.
+  bool draw_scaled(Tex& c, int w, int h, int dx, int dy, int dw, int dh) {
+    if (!present_program()) return false;
     glUseProgram(progs_[present_prog_].name);
     active_prog_ = present_prog_;
     glViewport(0, 0, w, h);
@@ -799,7 +765,7 @@ class GlBackend final : public Backend {
     }
     bound_tex_unit0_ = 0;
     glBindSampler(0, 0);  // the canvas's own linear filtering
-    nearest_bound_ = false;
+    nearest_bound_ = 0;
     // Clip space as the blit computes it: in the driver's rows, top first, then mirrored,
     // which is exact, for the window's rows bottom first.
     auto clip = [](int at, int size) { return static_cast<float>(at) / size * 2.0f - 1.0f; };
@@ -808,7 +774,48 @@ class GlBackend final : public Backend {
     const Vertex tl{x0, top, 0, 0, 0xffffffffu}, tr{x1, top, 1, 0, 0xffffffffu};
     const Vertex br{x1, bottom, 1, 1, 0xffffffffu}, bl{x0, bottom, 0, 1, 0xffffffffu};
     const Vertex fan[6] = {tl, tr, br, tl, br, bl};
+    first_draw_ahead();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(upload(fan, 6)), 6);
+    return true;
+  }
+
+  // Draws texels [sx, sx + w) x [sy, sy + h) of a texture one to one at (dx, dy) of the
+  // window (rows top first, as the window's pictures are given), through the scaled
+  // canvas's program with nearest sampling, unblended, outside any scissor and colour
+  // mask, as a blit is; false when that program is missing.
+  bool draw_copy(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
+    if (!present_program()) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(true, true, true, true);
+    glUseProgram(progs_[present_prog_].name);
+    active_prog_ = present_prog_;
+    glViewport(0, 0, dst.w, dst.h);
+    if (blend_on_) glDisable(GL_BLEND);
+    blend_on_ = false;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src.name);
+    bound_tex_unit0_ = 0;
+    glBindSampler(0, nearest_);
+    nearest_bound_ = true;
+    const bool repeat = wrap_ != GL_CLAMP_TO_EDGE;  // a copy reads inside its texture
+    if (repeat) {
+      glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    auto clip = [](int at, int size) { return static_cast<float>(at) / size * 2.0f - 1.0f; };
+    const float x0 = clip(dx, dst.w), x1 = clip(dx + w, dst.w);
+    const float top = -clip(dy, dst.h), bottom = -clip(dy + h, dst.h);
+    const float u0 = static_cast<float>(sx) / src.w, u1 = static_cast<float>(sx + w) / src.w;
+    const float v0 = static_cast<float>(sy) / src.h, v1 = static_cast<float>(sy + h) / src.h;
+    const Vertex tl{x0, top, u0, v0, 0xffffffffu}, tr{x1, top, u1, v0, 0xffffffffu};
+    const Vertex br{x1, bottom, u1, v1, 0xffffffffu}, bl{x0, bottom, u0, v1, 0xffffffffu};
+    const Vertex fan[6] = {tl, tr, br, tl, br, bl};
+    first_draw_ahead();
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(upload(fan, 6)), 6);
+    if (repeat) set_sampler_wrap();
+    glColorMask(mask_ & 1, mask_ & 2, mask_ & 4, mask_ & 8);
+    dirty_target_ = true;
     return true;
   }
 
@@ -822,6 +829,12 @@ class GlBackend final : public Backend {
       // that texture is, so that the copy stays a memory copy.
       if (!dst.window && !dst.window_order && src.window_order && whole) store_in_order(src, false);
     }
+    // Into the window (the application surface onto a canvas drawn straight into it) from a
+    // texture stored in another order, the driver's blit would compile code of its own at
+    // every launch (some 60 ms on Mesa's software renderer, which its shader cache does not
+    // keep): the texels are drawn instead, each pixel's centre on its texel's, sampled
+    // nearest. From one stored in the window's order the blit is a memory copy.
+    if (dst.window && !src.window && !src.window_order && draw_copy(src, sx, sy, dst, dx, dy, w, h)) return;
     finish_drawing_on(src);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(src));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
@@ -947,10 +960,11 @@ class GlBackend final : public Backend {
     if (!t || t->window) t = find(white_);
     glActiveTexture(GL_TEXTURE0 + unit);
     glBindTexture(GL_TEXTURE_2D, t->name);
-    if (t->wrap != wrap_) {
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap_);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap_);
-      t->wrap = wrap_;
+    const GLint wrap = t->wrapping ? GL_REPEAT : wrap_;
+    if (t->wrap != wrap) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+      t->wrap = wrap;
     }
     glActiveTexture(GL_TEXTURE0);
   }
@@ -1015,6 +1029,7 @@ class GlBackend final : public Backend {
     const size_t slice = kSliceTriangles * 3;
     for (size_t at = from; at < to; at += slice) {
       size_t n = std::min(slice, to - at);
+      first_draw_ahead();
       glDrawArrays(GL_TRIANGLES, static_cast<GLint>(base + at), static_cast<GLsizei>(n));
       ++stats_.draw_calls;
       unflushed_ += n / 3;
@@ -1059,7 +1074,12 @@ class GlBackend final : public Backend {
     double u1 = std::max({v[0].u, v[1].u, v[2].u}) * t.w + 0.51;
     double v0 = std::min({v[0].v, v[1].v, v[2].v}) * t.h - 0.51;
     double v1 = std::max({v[0].v, v[1].v, v[2].v}) * t.h + 0.51;
-    if (wrap_ == GL_CLAMP_TO_EDGE) {
+    if (t.wrapping) {
+      // Parts are where the texels lie: a span within one repeat of the texture falls on
+      // them shifted by whole sides; one that crosses an edge is left blended.
+      const double kx = std::floor(u0 / t.w) * t.w, ky = std::floor(v0 / t.h) * t.h;
+      u0 -= kx, u1 -= kx, v0 -= ky, v1 -= ky;
+    } else if (wrap_ == GL_CLAMP_TO_EDGE) {
       u0 = std::max(u0, 0.0), u1 = std::min(u1, double(t.w));
       v0 = std::max(v0, 0.0), v1 = std::min(v1, double(t.h));
     }
@@ -1218,6 +1238,9 @@ class GlBackend final : public Backend {
     do_pending_clear(*src);
     do_pending_clear(*dst);
     dst->solid = false;
+    // The batch is done with: a copy into the window may make its program first, which
+    // flushes, and must find nothing left to draw.
+    verts_.clear();
     blit(*src, sx0, sy0, *dst, dx0, dy0, w, h);
     ++stats_.draw_calls;
     return true;
@@ -1323,7 +1346,7 @@ class GlBackend final : public Backend {
     glDisable(GL_BLEND);
     active_prog_ = 0;
     glBindSampler(0, 0);
-    nearest_bound_ = false;
+    nearest_bound_ = 0;
     ++view_version_;
     bound_tex_unit0_ = 0;
   }
@@ -1352,7 +1375,8 @@ class GlBackend final : public Backend {
   bool opaque_run_starts_opaque_ = false;
   static constexpr double kCopyArea = 512.0 * 512.0;  // pixels from which copying pays
   GLuint nearest_ = 0;    // sampler object for texel-exact batches
-  bool nearest_bound_ = false;
+  GLuint nearest_wrapping_ = 0;  // the same for wrapping textures
+  GLuint nearest_bound_ = 0;
   std::vector<Vertex> verts_;
   int batch_tex_ = 0;
   bool batch_textured_ = false;
@@ -1490,7 +1514,10 @@ void* gl_start_window(SDL_Window* window, std::string& error) {
   return c;
 }
 
+void gl_before_first_draw(std::function<void()> wait) { before_first_draw() = std::move(wait); }
+
 void gl_stop_window(void* context) {
+  before_first_draw() = nullptr;
   set_backend(nullptr);
   if (context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
 }

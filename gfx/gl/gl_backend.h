@@ -2,6 +2,7 @@
 // The OpenGL 3.3 core backend (through libepoxy), and the ways to start it: in the game's
 // window, or off screen (SDL's offscreen video driver with Mesa's EGL) for tests, the
 // benchmark and `--headless --gl`.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,11 @@ bool save_canvas_png(const std::string& path, std::string& error);
 
 /// Creates the GL 3.3 core context for a window and installs the backend on it.
 void* gl_start_window(SDL_Window* window, std::string& error);
+/// Runs `wait` once, just before the renderer's next draw reaches the driver: the window
+/// waits there for the start-up warm-up (app/driver_warm_up.h), whose compiling of the first
+/// frame's drawing code is done sooner than it would be begun again. Dropped when the
+/// window's renderer stops.
+void gl_before_first_draw(std::function<void()> wait);
 void gl_stop_window(void* context);
 
 }  // namespace mv::gfx

@@ -13,6 +13,7 @@
 #include "base/assets.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
+#include "game/challenges/ruota.h"
 #include "game/objects.h"
 #include "game/rooms.h"
 #include "engine/datafile.h"
@@ -219,5 +220,32 @@ TEST_F(DataFolder, EveryObjectAndCreationCodeTheRoomsNameIsRegistered) {
           EXPECT_NE(mv::creation_code(p.creation_code), nullptr) << p.creation_code;
         }
       }
+  }
+}
+
+TEST_F(DataFolder, WheelIconsAreOpaqueInTheMiddleTheWheelDrawsNoShadowUnder) {
+  // The wheel draws its icon's shadow only around the square the icon covers opaque
+  // (game/challenges/ruota.cpp): every frame must be opaque there, and a texel beyond, or
+  // the shadow would be missing under a translucent middle.
+  std::ifstream in(kData + "game.json");
+  const json game = json::parse(in);
+  const json* icons = nullptr;
+  for (const json& s : game["sprites"])
+    if (s["index"] == 81) icons = &s;
+  ASSERT_NE(icons, nullptr);
+  EXPECT_EQ((*icons)["name"], "spr_wheel_icons");
+  const int cx = (*icons)["xorigin"], cy = (*icons)["yorigin"];
+  const int half = game::Ruota::kIconOpaqueHalf + 1;
+  ASSERT_EQ((*icons)["frames"].size(), 4u);
+  for (const json& f : (*icons)["frames"]) {
+    mv::Image frame;
+    std::string err;
+    ASSERT_TRUE(mv::image_load(kData + f.get<std::string>(), frame, err)) << err;
+    ASSERT_GE(cx - half, 0);
+    ASSERT_LE(cx + half, frame.width);
+    int transparent = 0;
+    for (int y = cy - half; y < cy + half; ++y)
+      for (int x = cx - half; x < cx + half; ++x) transparent += frame.rgba[(size_t(y) * frame.width + x) * 4 + 3] != 255;
+    EXPECT_EQ(transparent, 0) << f;
   }
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,33 @@ class BoardGlTest : public FlowTest {
     step();
     step();
     return ctrl();
+  }
+  /// One step with the wheel turning at full speed (half a wedge a frame).
+  void spin_step(game::Ruota& w) {
+    w.tiro = 1;
+    w.estratto = 0;
+    w.f = 9;
+    step();
+  }
+  /// The board with the wheel spinning, grown to full size, the board's picture kept.
+  game::Ruota& wheel_spinning() {
+    board_shown();
+    game::Ruota* w = mv::first<game::Ruota>();
+    if (!w) throw std::runtime_error("no wheel on the board");
+    for (int i = 0; i < 16; ++i) spin_step(*w);
+    return *w;
+  }
+  /// Where the wheel stands, to draw the same frames again from there.
+  struct WheelAt {
+    double ang, scale;
+    mv::Value index, previous;
+  };
+  static WheelAt wheel_at(const game::Ruota& w) { return {w.ang, w.scale, w.index, w.previous_index}; }
+  static void put_back(game::Ruota& w, const WheelAt& at) {
+    w.ang = at.ang;
+    w.scale = at.scale;
+    w.index = at.index;
+    w.previous_index = at.previous;
   }
   mvtest::OffscreenGl gl_;
   mvtest::TempDir save_;
@@ -248,18 +276,10 @@ TEST_F(BoardGlTest, ShadowPicturesAreComposedAgainWhenTheirPanelChangesOrIsLost)
 }
 
 TEST_F(BoardGlTest, BoardUnderTheSpinningWheelLooksAsDrawnAfreshAndShowsItsChanges) {
-  Ctrl& c = board_shown();
-  game::Ruota* w = mv::first<game::Ruota>();
-  ASSERT_NE(w, nullptr);
+  game::Ruota& w = wheel_spinning();
+  Ctrl& c = ctrl();
   mv::gfx::LayerCache* cache = mv::gfx::layer_cache();
   ASSERT_NE(cache, nullptr);
-  auto spin_step = [&] {
-    w->tiro = 1;
-    w->estratto = 0;
-    w->f = 9;
-    step();
-  };
-  for (int i = 0; i < 16; ++i) spin_step();  // grown to full size, the board's picture kept
   struct Change {
     const char* what;
     std::function<void()> change;
@@ -278,26 +298,93 @@ TEST_F(BoardGlTest, BoardUnderTheSpinningWheelLooksAsDrawnAfreshAndShowsItsChang
   for (const Change& ch : changes) {
     ch.change();
     // The frame as shown, then the same frame again (the wheel put back) drawn whole.
-    const double ang = w->ang, scale = w->scale;
-    const mv::Value index = w->index, previous = w->previous_index;
+    const WheelAt at = wheel_at(w);
     const long reused = cache->counts().reused;
-    spin_step();
+    spin_step(w);
     const bool copied = cache->counts().reused > reused;
     const auto shown = screen();
-    w->ang = ang;
-    w->scale = scale;
-    w->index = index;
-    w->previous_index = previous;
+    put_back(w, at);
     cache->set_enabled(false);
-    spin_step();
+    spin_step(w);
     cache->set_enabled(true);
     const auto fresh = screen();
     EXPECT_EQ(copied, std::string(ch.what) == "nothing") << ch.what;
     EXPECT_EQ(bytes_apart(shown, fresh), 0u) << ch.what;
     const long again = cache->counts().reused;
-    for (int i = 0; i < 4; ++i) spin_step();  // the changed board kept again
+    for (int i = 0; i < 4; ++i) spin_step(w);  // the changed board kept again
     EXPECT_GT(cache->counts().reused, again) << ch.what;
   }
+}
+
+// While the wheel spins, its label (the number under the pointer and its 72 shadow copies)
+// is copied from the pixels it left when it was last drawn the same. Through several
+// wedges, every frame is the one drawn afresh, to the byte, and the label changes with
+// the wedge: frames with a label seen before copy it, the others draw it.
+TEST_F(BoardGlTest, SpinningWheelsKeptLabelLooksAsDrawnAfreshThroughSeveralWedges) {
+  game::Ruota& w = wheel_spinning();  // each number two frames under the pointer
+  mv::gfx::LayerCache* cache = mv::gfx::layer_cache();
+  ASSERT_NE(cache, nullptr);
+  const WheelAt at = wheel_at(w);
+  const int frames = 12;
+  std::vector<std::vector<uint8_t>> shown;
+  std::vector<std::string> labels;
+  std::vector<bool> copied;
+  for (int i = 0; i < frames; ++i) {
+    const long before = cache->counts().pieces_copied;
+    spin_step(w);
+    copied.push_back(cache->counts().pieces_copied > before);
+    shown.push_back(screen());
+    labels.push_back(w.index.str());
+  }
+  // The same frames from the same wheel, every piece drawn.
+  put_back(w, at);
+  cache->set_enabled(false);
+  for (int i = 0; i < frames; ++i) {
+    spin_step(w);
+    EXPECT_EQ(w.index.str(), labels[i]) << "frame " << i;
+    EXPECT_EQ(bytes_apart(shown[i], screen()), 0u) << "frame " << i << ", label " << labels[i];
+  }
+  cache->set_enabled(true);
+  int changes = 0;
+  for (int i = 1; i < frames; ++i) {
+    const bool same = labels[i] == labels[i - 1];
+    changes += !same;
+    // A label just seen is copied; a new one is drawn (and kept).
+    EXPECT_EQ(copied[i], same) << "frame " << i << ", label " << labels[i];
+    // The label's panel (below the pointer) shows the change.
+    std::vector<uint8_t> a(120 * 80 * 4), b(a.size());
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x)
+        for (int k = 0; k < 4; ++k) {
+          const size_t at = ((size_t(960 + y) * 2048) + 965 + x) * 4 + k;
+          a[(y * 120 + x) * 4 + k] = shown[i][at];
+          b[(y * 120 + x) * 4 + k] = shown[i - 1][at];
+        }
+    EXPECT_EQ(a == b, same) << "frame " << i << ", labels " << labels[i - 1] << " and " << labels[i];
+  }
+  EXPECT_GE(changes, 4);
+}
+
+// The icon at the wheel's centre hides its shadow's copies under its opaque middle, so
+// they are drawn only around it: the screen is the one the whole copies give, to the
+// byte, with the wheel at whole pixels and between them.
+TEST_F(BoardGlTest, WheelIconsShadowAroundItsMiddleLooksAsDrawnWhole) {
+  game::Ruota& w = wheel_spinning();  // grown to full size, the icon shown
+  const double x = w.x, y = w.y;
+  for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{0.25, 0.5}, std::pair{-0.5, 0.75}}) {
+    w.x = x + dx;
+    w.y = y + dy;
+    const WheelAt at = wheel_at(w);
+    spin_step(w);
+    const auto banded = screen();
+    put_back(w, at);
+    game::Ruota::icon_shadow_in_bands = false;
+    spin_step(w);
+    game::Ruota::icon_shadow_in_bands = true;
+    EXPECT_EQ(bytes_apart(banded, screen()), 0u) << "the wheel moved by " << dx << ", " << dy;
+  }
+  w.x = x;
+  w.y = y;
 }
 
 // At rest the board's backdrop and panels are kept as a picture, the cards, the buttons

@@ -22,7 +22,9 @@ inline constexpr int kSurface = 5;  // a 64 x 64 render target of the fake backe
 class Log : public Backend {
  public:
   bool active() const override { return true; }
-  int texture_create(int w, int h, const uint8_t*, bool target) override { return add("create", w, h, target), 9; }
+  int texture_create(int w, int h, const uint8_t*, bool target) override {
+    return add("create", w, h, target), number_each ? 9 + made++ : 9;
+  }
   void texture_update(int tex, int x, int y, int w, int h, const uint8_t*) override { add("update", tex, x, y, w, h); }
   void texture_delete(int tex) override { add("delete", tex); }
   bool texture_read(int tex, int x, int y, int w, int h, uint8_t*) override { return add("read", tex, x, y, w, h), true; }
@@ -50,6 +52,8 @@ class Log : public Backend {
   void uniform_f(int loc, int n, const float* v) override { add("uniform", loc, n, v[0], n > 1 ? v[1] : 0); }
   void sampler_texture(int slot, int tex) override { add("sampler", slot, tex); }
   void layer_mark() override { add("mark"); }
+  void piece_begin() override { add("piece"); }
+  void piece_end() override { add("piece end"); }
   void begin_frame() override { add("begin"); }
   void end_frame() override { add("end"); }
 
@@ -62,6 +66,8 @@ class Log : public Backend {
   }
   std::vector<std::string> calls;
   std::deque<std::vector<Vertex>> verts;
+  bool number_each = false;  // textures made get 9, 10, 11... rather than 9 every time
+  int made = 0;
 
  private:
   template <class... A>

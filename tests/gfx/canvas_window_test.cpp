@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/driver_warm_up.h"
 #include "baked_font.h"
 #include "gl_fixture.h"
 #include "io/image.h"
@@ -98,6 +99,33 @@ class CanvasWindow : public mvtest::GlTest {
     });
     auto px = read(gfx::surface_rec(surf)->tex);
     surface_free(surf);
+    return px;
+  }
+  // The texels of a canvas-sized texture of the renderer (0: the canvas) in a texture and
+  // framebuffer of the test's own, for the driver's blit to compare with; 0 where that
+  // framebuffer is incomplete.
+  static GLuint own_copy(int from, GLuint& tex) {
+    const int cw = kCanvasWidth, ch = kCanvasHeight;
+    std::vector<uint8_t> pixels(static_cast<size_t>(cw) * ch * 4);
+    EXPECT_TRUE(gfx::backend().texture_read(from, 0, 0, cw, ch, pixels.data()));
+    GLuint fbo = 0;
+    glActiveTexture(GL_TEXTURE7);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glActiveTexture(GL_TEXTURE0);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete ? fbo : 0;
+  }
+  // The window's framebuffer of w x h pixels, rows bottom first.
+  static std::vector<uint8_t> window(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     return px;
   }
   static std::vector<uint8_t> read(int tex) {
@@ -223,20 +251,10 @@ TEST_F(CanvasWindow, AScaledWindowShowsWhatTheDriversBlitShows) {
   gfx::gl_allow_direct_canvas(false);
   canvas_frame();
   const int cw = kCanvasWidth, ch = kCanvasHeight;
-  std::vector<uint8_t> pixels(static_cast<size_t>(cw) * ch * 4);
-  ASSERT_TRUE(gfx::backend().texture_read(0, 0, 0, cw, ch, pixels.data()));
   // The same canvas in a framebuffer of the test's own, for the blit.
-  GLuint tex = 0, fbo = 0;
-  glActiveTexture(GL_TEXTURE7);
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cw, ch, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  glActiveTexture(GL_TEXTURE0);
-  glGenFramebuffers(1, &fbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, tex, 0);
-  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLuint tex = 0;
+  const GLuint fbo = own_copy(0, tex);
+  ASSERT_NE(fbo, 0u);
   struct Case { int w, h; };
   const Case cases[] = {
       {1840, 1035},  // 16:9, smaller: no bars
@@ -245,12 +263,6 @@ TEST_F(CanvasWindow, AScaledWindowShowsWhatTheDriversBlitShows) {
       {2000, 800},   // bars left and right
       {777, 555},    // odd sizes
       {2047, 1151},  // just below the canvas
-  };
-  auto window = [](int w, int h) {
-    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    return px;
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(gfx::gl_present(c.w, c.h));
@@ -279,6 +291,90 @@ TEST_F(CanvasWindow, AScaledWindowShowsWhatTheDriversBlitShows) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
   glDeleteTextures(1, &tex);
+}
+
+// A canvas drawn straight into the window takes copies (the application surface, surfaces
+// copied onto the canvas) in the window's own format; they are drawn rather than blitted
+// (the blit's code is compiled anew at every launch) and must give the blit's very bytes,
+// whole or in part, at any place.
+TEST_F(CanvasWindow, ACopyIntoTheWindowGivesTheBlitsBytes) {
+  gfx::gl_allow_direct_canvas(true);
+  int surf = surface_create(kCanvasWidth, kCanvasHeight);
+  frame([&] {
+    surface_set_target(surf);
+    room_part();
+    gui_part();
+    surface_reset_target();
+  });
+  const int src = gfx::surface_rec(surf)->tex, cw = kCanvasWidth, ch = kCanvasHeight;
+  GLuint tex = 0;  // the same texels in a framebuffer of the test's own
+  const GLuint fbo = own_copy(src, tex);
+  ASSERT_NE(fbo, 0u);
+  auto clear_window = [] {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(true, true, true, true);
+    glClearColor(0.2f, 0.4f, 0.6f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  };
+  struct Case { int dx, dy, sx, sy, w, h; };
+  const Case cases[] = {
+      {0, 0, 0, 0, cw, ch},         // the application surface onto the canvas
+      {0, 0, 0, 0, 384, 300},       // the drawn corner alone
+      {101, 257, 13, 7, 333, 211},  // odd places, from inside the texture
+      {cw - 50, ch - 40, 0, 0, 50, 40},
+  };
+  for (const Case& c : cases) {
+    clear_window();
+    gfx::backend().texture_copy(0, c.dx, c.dy, src, c.sx, c.sy, c.w, c.h);
+    gfx::backend().flush();
+    const auto drawn = window(cw, ch);
+    clear_window();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(c.sx, c.sy, c.sx + c.w, c.sy + c.h, c.dx, ch - c.dy, c.dx + c.w, ch - c.dy - c.h,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const auto blitted = window(cw, ch);
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      if (i % 4 != 3 && drawn[i] != blitted[i] && differing++ == 0) first = i / 4;
+    EXPECT_EQ(differing, 0u) << c.w << "x" << c.h << " at (" << c.dx << ", " << c.dy << "): first at ("
+                             << first % cw << ", " << ch - 1 - first / cw << ")";
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  glDeleteTextures(1, &tex);
+  surface_free(surf);
+}
+
+// The window's start-up warm-up draws the first frame's states on contexts of its own while
+// the window's renderer starts and draws; the first draw waits for it. Neither the canvas
+// nor the window may show a byte otherwise than without it, in a window of the canvas's
+// size (drawn straight into) or scaled.
+TEST_F(CanvasWindow, TheStartUpWarmUpLeavesEveryFrameAsItWas) {
+  for (bool direct : {true, false}) {
+    gfx::gl_allow_direct_canvas(direct);
+    const int w = direct ? kCanvasWidth : 1840, h = direct ? kCanvasHeight : 1035;
+    const auto canvas_before = canvas_frame();
+    ASSERT_TRUE(gfx::gl_present(w, h));
+    const auto window_before = window(w, h);
+
+    DriverWarmUp warm_up;
+    bool waited = false;
+    gfx::gl_before_first_draw([&] {
+      warm_up.finish();
+      waited = true;
+    });
+    const auto canvas_beside = canvas_frame();
+    EXPECT_TRUE(waited) << "the first draw should wait for the warm-up";
+    EXPECT_TRUE(warm_up.drew()) << "the warm-up should draw both parts here";
+    ASSERT_TRUE(gfx::gl_present(w, h));
+    EXPECT_TRUE(window(w, h) == window_before) << (direct ? "drawn straight into" : "scaled");
+    warm_up.stop();
+    // And after its display is let go.
+    EXPECT_TRUE(canvas_beside == canvas_before && canvas_frame() == canvas_before) << direct;
+    ASSERT_TRUE(gfx::gl_present(w, h));
+    EXPECT_TRUE(window(w, h) == window_before) << direct;
+  }
 }
 
 }  // namespace

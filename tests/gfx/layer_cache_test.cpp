@@ -107,12 +107,18 @@ TEST(LayerCache, StillLayerIsCopiedFromItsPictureOnceTwoFramesDrewIt) {
   // a clear of it all, a copy over part of it.
   u.frame(still(0xff00ff00), [](Backend& b) { b.clear(0xff123456); });
   EXPECT_TRUE(has(u.frame(still(0xff00ff00)), kCopyPicture));
+  // Parts drawn over apart are copied back each on its own, parts that meet as one.
   const int m = u.moving;  // that frame's moving rectangle: x m to m + 10, y 20 to 30
-  ASSERT_LT(m + 11, 56);
+  ASSERT_LT(m + 11, 40);
   u.frame(still(0xff00ff00), [](Backend& b) { b.texture_copy(kSurface, 40, 8, kSprite, 0, 0, 16, 4); });
-  const std::string part = "copy 5 " + std::to_string(m - 1) + " 8 9 " + std::to_string(m - 1) + " 8 " +
-                           std::to_string(56 - (m - 1)) + " 23";
-  EXPECT_TRUE(has(u.frame(still(0xff00ff00)), part)) << part;
+  auto apart = u.frame(still(0xff00ff00));
+  const std::string rect_part = "copy 5 " + std::to_string(m - 1) + " 19 9 " + std::to_string(m - 1) + " 19 12 12";
+  EXPECT_TRUE(has(apart, rect_part)) << rect_part;
+  EXPECT_TRUE(has(apart, "copy 5 40 8 9 40 8 16 4"));
+  const int n = u.moving;  // the next frame's rectangle, met by a copy reaching y 22
+  u.frame(still(0xff00ff00), [n](Backend& b) { b.texture_copy(kSurface, n + 5, 8, kSprite, 0, 0, 16, 14); });
+  const std::string joined = "copy 5 " + std::to_string(n - 1) + " 8 9 " + std::to_string(n - 1) + " 8 22 23";
+  EXPECT_TRUE(has(u.frame(still(0xff00ff00)), joined)) << joined;
 }
 
 // Triangles drawn over the picture at zero alpha, under a blend mode that then leaves
@@ -150,11 +156,10 @@ TEST(LayerCache, TrianglesThatShowNothingNeedNoRestoring) {
       b.set_shader(0);
       b.set_blend(bm_normal);
     });
-    const std::string moving_only = "copy 5 " + std::to_string(m - 1) + " 19 9 " + std::to_string(m - 1) + " 19 12 12";
-    const std::string with_them = "copy 5 " + std::to_string(m - 1) + " 19 9 " + std::to_string(m - 1) + " 19 " +
-                                  std::to_string(51 - (m - 1)) + " 32";
+    const std::string moving = "copy 5 " + std::to_string(m - 1) + " 19 9 " + std::to_string(m - 1) + " 19 12 12";
     const auto next = u.frame(still(0xff0000ff));
-    EXPECT_TRUE(has(next, c.restored ? with_them : moving_only)) << c.what;
+    EXPECT_TRUE(has(next, moving)) << c.what;
+    EXPECT_EQ(has(next, "copy 5 39 39 9 39 39 12 12"), c.restored) << c.what;
   }
 }
 
@@ -275,6 +280,111 @@ TEST(LayerCache, CallThatCannotWaitHandsOnTheHeldLayerFirst) {
   off.c.set_enabled(false);
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(has(off.frame(still(0xff0000ff)), kLayerSprite));
   EXPECT_EQ(off.c.counts().reused, 0);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kGlyphs = 8;  // the page a piece draws from
+
+// A piece drawn after the moving rectangle: a rectangle of `colour` at (x, y) from the
+// glyph page.
+Draw piece(uint32_t colour, float x = 40, float y = 40) {
+  return [=](Backend& b) {
+    b.piece_begin();
+    rect(b, kGlyphs, x, y, colour);
+    b.piece_end();
+  };
+}
+
+const std::string kPieceDrawn = "triangles 8 6";
+
+// Over the picture, a piece is drawn and kept the first time (its box, a pixel wider, 39
+// to 51, copied into a texture of its own), copied back while drawn the same, and drawn
+// and kept anew once it changes; each kept piece comes back when drawn again.
+TEST(LayerCache, PieceOverThePictureIsCopiedWhileItIsDrawnTheSame) {
+  auto log = std::make_unique<Log>();
+  log->number_each = true;
+  Cached u(std::move(log));
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(has(u.frame(still(0xff0000ff), piece(0xffffffff)), kPieceDrawn)) << i;
+  ASSERT_EQ(u.c.counts().composed, 1);
+  auto kept = u.frame(still(0xff0000ff), piece(0xffffffff));
+  EXPECT_TRUE(has(kept, kPieceDrawn));
+  EXPECT_TRUE(has(kept, "create 12 12 1"));
+  EXPECT_TRUE(has(kept, "copy 10 0 0 5 39 39 12 12"));
+  struct Step {
+    const char* what;
+    Draw after;
+    std::string copy;  // of the piece's pixels onto the surface ("": it is drawn)
+  };
+  const Step steps[] = {
+      {"the same", piece(0xffffffff), "copy 5 39 39 10 0 0 12 12"},
+      {"the same again", piece(0xffffffff), "copy 5 39 39 10 0 0 12 12"},
+      {"another colour", piece(0xff00ff00), ""},
+      {"that colour again", piece(0xff00ff00), "copy 5 39 39 11 0 0 12 12"},
+      {"the first colour", piece(0xffffffff), "copy 5 39 39 10 0 0 12 12"},
+      {"the first colour after its page changed",
+       [](Backend& b) {
+         const uint8_t px[4] = {1, 2, 3, 4};
+         b.texture_update(kGlyphs, 0, 0, 1, 1, px);
+         piece(0xffffffff)(b);
+       },
+       ""},
+  };
+  for (const Step& s : steps) {
+    auto calls = u.frame(still(0xff0000ff), s.after);
+    EXPECT_EQ(has(calls, kPieceDrawn), s.copy.empty()) << s.what;
+    if (!s.copy.empty()) {
+      EXPECT_TRUE(has(calls, s.copy)) << s.what;
+    }
+    // What the last frame's piece left is restored from the picture first.
+    EXPECT_TRUE(has(calls, "copy 5 39 39 9 39 39 12 12")) << s.what;
+  }
+  EXPECT_EQ(u.c.counts().pieces_copied, 4);
+}
+
+// A piece is drawn as made, and never kept, where its pixels could owe something to what
+// else the frame drew: over something drawn since the mark, before the layer is copied
+// from its picture, on a second target, or reading its own target.
+TEST(LayerCache, PieceIsDrawnAsMadeWhereItsPixelsMayDiffer) {
+  struct Case {
+    const char* what;
+    Draw after;
+    bool copy_picture;  // frames copy the layer's picture
+  };
+  const Case cases[] = {
+      {"over the moving rectangle", piece(0xffffffff, 5, 25), true},
+      {"with no mark", piece(0xffffffff), false},
+      {"on a second target",
+       [](Backend& b) {
+         b.piece_begin();
+         rect(b, kGlyphs, 40, 40, 0xffffffff);
+         b.set_view(view_of(6, 16, 16));  // a target nothing reads
+         rect(b, 0, 0, 0, 0xffffffff);
+         b.set_view(view_of(kSurface, 64, 64));
+         b.piece_end();
+       },
+       true},
+      {"reading its own target",
+       [](Backend& b) {
+         b.piece_begin();
+         rect(b, kSurface, 40, 40, 0xffffffff);
+         b.piece_end();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    Cached u;
+    const bool mark = c.copy_picture;
+    for (int i = 0; i < 8; ++i) {
+      auto calls = u.frame(still(0xff0000ff), c.after, mark);
+      EXPECT_FALSE(has(calls, "copy 5 39 39 9 0 0 12 12")) << c.what << ", frame " << i;
+    }
+    EXPECT_EQ(u.c.counts().reused > 0, c.copy_picture) << c.what;
+    EXPECT_EQ(u.c.counts().pieces_kept, 0) << c.what;
+    EXPECT_EQ(u.c.counts().pieces_copied, 0) << c.what;
+  }
 }
 
 }  // namespace

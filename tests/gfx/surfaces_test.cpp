@@ -334,9 +334,9 @@ TEST_F(Sprites, AddDrawSaveAndBadFiles) {
 }
 
 // Frames of different pages whose places do not overlap share one texture: a room that
-// draws a small sprite and a large one, laid out on two pages (tallest first), holds one
-// page's worth, and each keeps its pixels. Drawn through a shader, a frame comes from its
-// whole page, as laid out.
+// draws a small sprite and a large one holds one sheet, a quarter of a page folded over it,
+// and each keeps its pixels. Drawn through a shader, a frame comes from its whole page, as
+// laid out.
 TEST_F(Sprites, FramesARoomDrawsShareTexturesWherePlacesAreFree) {
   auto dir = temp_dir();
   auto square = [&](const char* name, int side, uint8_t r, uint8_t b) {
@@ -365,14 +365,14 @@ TEST_F(Sprites, FramesARoomDrawsShareTexturesWherePlacesAreFree) {
                  "fragment": "shaders/wave.fsh"}],
     "rooms": []})";
   load_data_folder(dir.string());
-  const size_t page = size_t{2048} * 2048 * 4;
+  const size_t page = size_t{2048} * 2048 * 4, sheet = page / 4;
   frame([] { draw_sprite(0, 0, 5, 5); });
-  EXPECT_EQ(gfx::sprite_texture_bytes(), page);
+  EXPECT_EQ(gfx::sprite_texture_bytes(), sheet);
   frame([] {
     draw_sprite(0, 0, 5, 5);
     draw_sprite_ext(1, 3, 100, 100, 0.1, 0.1, 0, c_white, 1);
   });
-  EXPECT_EQ(gfx::sprite_texture_bytes(), page);
+  EXPECT_EQ(gfx::sprite_texture_bytes(), sheet);
   EXPECT_TRUE(near(canvas(5, 5), {255, 0, 0, 255}));
   EXPECT_TRUE(near(canvas(150, 150), {0, 0, 255, 255}));
   frame([] {
@@ -381,8 +381,64 @@ TEST_F(Sprites, FramesARoomDrawsShareTexturesWherePlacesAreFree) {
     shader_reset();
     draw_sprite(0, 0, 25, 5);
   });
-  EXPECT_EQ(gfx::sprite_texture_bytes(), 2 * page);
+  EXPECT_EQ(gfx::sprite_texture_bytes(), sheet + page);
   EXPECT_TRUE(near(canvas(30, 10), {255, 0, 0, 255}));
+}
+
+// A sheet folded over the page samples what the page would: a frame whose place crosses
+// the fold's edge across (the second of two 1000 x 1000 frames side by side) and one whose
+// place crosses it down (a small frame on the next shelf), drawn scaled and filtered from
+// their sheets, and unscaled, give the very pixels they give drawn from their whole page
+// (as a repeating texture takes them).
+TEST_F(Sprites, FramesOnAFoldedSheetSampleAsTheirPageDoes) {
+  auto dir = temp_dir();
+  auto picture = [&](const char* name, int side, int alpha_step) {
+    Image img;
+    img.width = img.height = side;
+    img.rgba.resize(static_cast<size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        uint8_t* p = &img.rgba[(static_cast<size_t>(y) * side + x) * 4];
+        p[0] = static_cast<uint8_t>(x * 7), p[1] = static_cast<uint8_t>(y * 13);
+        p[2] = static_cast<uint8_t>(x + y), p[3] = static_cast<uint8_t>(255 - (x * alpha_step) % 200);
+      }
+    std::string err;
+    ASSERT_TRUE(image_save_png((dir / name).string(), img, err)) << err;
+  };
+  picture("large.png", 1000, 0);
+  picture("small.png", 40, 5);
+  std::ofstream(dir / "game.json") << R"({"sprites": [
+    {"index": 0, "name": "spr_first", "width": 1000, "height": 1000, "frames": ["large.png"]},
+    {"index": 1, "name": "spr_across", "width": 1000, "height": 1000, "frames": ["large.png"]},
+    {"index": 2, "name": "spr_down", "width": 40, "height": 40, "frames": ["small.png"]}],
+    "rooms": []})";
+  load_data_folder(dir.string());
+  constexpr int kW = 420, kH = 400;
+  auto draw = [] {
+    draw_clear(c_black);
+    draw_sprite_ext(1, 0, 10.25, 10.5, 0.375, 0.3125, 0, c_white, 1);
+    draw_sprite_ext(2, 0, 10.75, 330.25, 1.625, 1.375, 0, c_white, 1);
+    draw_sprite(2, 0, 380, 10);  // texel for texel, sampled nearest
+  };
+  auto shown = [&] {
+    std::vector<uint8_t> px(size_t{kW} * kH * 4);
+    gfx::backend().flush();
+    EXPECT_TRUE(gfx::backend().texture_read(0, 0, 0, kW, kH, px.data()));
+    return px;
+  };
+  frame(draw);
+  EXPECT_EQ(gfx::sprite_texture_bytes(), 2 * (size_t{1024} * 1024 * 4));  // the two do not fit one sheet
+  const std::vector<uint8_t> folded = shown();
+  frame([&] {
+    gpu_set_texrepeat(true);
+    draw();
+    gpu_set_texrepeat(false);
+  });
+  const std::vector<uint8_t> whole = shown();
+  EXPECT_FALSE(near(canvas(200, 150), {0, 0, 0, 255})) << "the frame is drawn";
+  size_t differ = 0;
+  for (size_t i = 0; i < folded.size(); ++i) differ += folded[i] != whole[i];
+  EXPECT_EQ(differ, 0u);
 }
 
 // A room's start draws into its surfaces before its first frame begins: those uploads let
@@ -428,23 +484,23 @@ TEST_F(Sprites, ANewRoomsFirstUploadsLetTheLastRoomsTexturesGo) {
 // Past the budget (48 MB, three sheets), a frame whose place is taken on every sheet takes
 // it over on one where the frame there has not been drawn for half a second, rather than
 // a fourth sheet; the frame that made way is decoded again when next drawn, and each
-// shows its own picture. Frames of 1000 x 1000 lie four to a page, the first of each page
-// at the same place.
+// shows its own picture. Frames of 1024 x 1024 lie one to a page, each at the same place,
+// and take sheets of a page's size.
 TEST_F(Sprites, PastTheBudgetAFrameTakesThePlaceOfOneNotDrawnForAWhile) {
   auto dir = temp_dir();
   const std::array<std::array<uint8_t, 3>, 4> colours{{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}}};
   std::string sprites;
   for (int i = 0; i < 4; ++i) {
     Image img;
-    img.width = img.height = 1000;
-    img.rgba.assign(size_t{1000} * 1000 * 4, 255);
+    img.width = img.height = 1024;
+    img.rgba.assign(size_t{1024} * 1024 * 4, 255);
     for (size_t p = 0; p < img.rgba.size(); p += 4) std::copy(colours[i].begin(), colours[i].end(), &img.rgba[p]);
     std::string err;
     ASSERT_TRUE(image_save_png((dir / ("c" + std::to_string(i) + ".png")).string(), img, err)) << err;
   }
-  for (int s = 0; s < 16; ++s)  // sprite 4k + j: the picture of page k
+  for (int s = 0; s < 16; ++s)  // sprite 4k + j: picture k
     sprites += std::string(s ? "," : "") + R"({"index": )" + std::to_string(s) + R"(, "name": "spr_)" +
-               std::to_string(s) + R"(", "width": 1000, "height": 1000, "frames": ["c)" + std::to_string(s / 4) +
+               std::to_string(s) + R"(", "width": 1024, "height": 1024, "frames": ["c)" + std::to_string(s / 4) +
                R"(.png"]})";
   std::ofstream(dir / "game.json") << R"({"sprites": [)" << sprites << R"(], "rooms": []})";
   load_data_folder(dir.string());
