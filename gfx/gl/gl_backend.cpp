@@ -780,12 +780,12 @@ class GlBackend final : public Backend {
   }
 
   // Draws texels [sx, sx + w) x [sy, sy + h) of a texture one to one at (dx, dy) of the
-  // window (rows top first, as the window's pictures are given), through the scaled
-  // canvas's program with nearest sampling, unblended, outside any scissor and colour
-  // mask, as a blit is; false when that program is missing.
+  // window or of a render target (rows top first, as the window's pictures are given),
+  // through the scaled canvas's program with nearest sampling, unblended, outside any
+  // scissor and colour mask, as a blit is; false when that program is missing.
   bool draw_copy(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
     if (!present_program()) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(true, true, true, true);
     glUseProgram(progs_[present_prog_].name);
@@ -805,7 +805,9 @@ class GlBackend final : public Backend {
     }
     auto clip = [](int at, int size) { return static_cast<float>(at) / size * 2.0f - 1.0f; };
     const float x0 = clip(dx, dst.w), x1 = clip(dx + w, dst.w);
-    const float top = -clip(dy, dst.h), bottom = -clip(dy + h, dst.h);
+    // The window's rows run bottom first in GL's terms, a texture's top first.
+    const float flip = dst.window ? -1.0f : 1.0f;
+    const float top = flip * clip(dy, dst.h), bottom = flip * clip(dy + h, dst.h);
     const float u0 = static_cast<float>(sx) / src.w, u1 = static_cast<float>(sx + w) / src.w;
     const float v0 = static_cast<float>(sy) / src.h, v1 = static_cast<float>(sy + h) / src.h;
     const Vertex tl{x0, top, u0, v0, 0xffffffffu}, tr{x1, top, u1, v0, 0xffffffffu};
@@ -835,6 +837,14 @@ class GlBackend final : public Backend {
     // keep): the texels are drawn instead, each pixel's centre on its texel's, sampled
     // nearest. From one stored in the window's order the blit is a memory copy.
     if (dst.window && !src.window && !src.window_order && draw_copy(src, sx, sy, dst, dx, dy, w, h)) return;
+    // Into a target in the window's order from a texture in the other, the driver's blit
+    // draws too, but keeps its source's storage until the context ends, even once the
+    // texture is deleted (the coast's 30 MB backdrop, copied onto the room image every
+    // frame, stayed through every later room): the texels are drawn here instead.
+    if (dst.window_order && !src.window && !src.window_order) {
+      finish_drawing_on(src);
+      if (draw_copy(src, sx, sy, dst, dx, dy, w, h)) return;
+    }
     finish_drawing_on(src);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(src));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
