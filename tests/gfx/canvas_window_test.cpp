@@ -346,6 +346,49 @@ TEST_F(CanvasWindow, ACopyIntoTheWindowGivesTheBlitsBytes) {
   surface_free(surf);
 }
 
+// Copies into the room image (stored in the window's order on the software renderer) from
+// a texture stored as other targets are (a room's backdrop, a surface) are drawn rather
+// than blitted, since the driver's blit keeps its source alive; whole or in part, at any
+// place, they must give the bytes of the same copy into a surface stored as any other.
+TEST_F(CanvasWindow, CopiesIntoTheRoomImageGiveTheBytesOfAnyOtherTarget) {
+  const int surf = surface_create(kCanvasWidth, kCanvasHeight), plain = surface_create(kCanvasWidth, kCanvasHeight);
+  frame([&] {
+    surface_set_target(surf);
+    room_part();
+    gui_part();
+    surface_reset_target();
+  });
+  const int src = gfx::surface_rec(surf)->tex, room = gfx::surface_rec(application_surface)->tex;
+  const int other = gfx::surface_rec(plain)->tex, cw = kCanvasWidth, ch = kCanvasHeight;
+  auto read = [&](int tex) {
+    std::vector<uint8_t> px(static_cast<size_t>(cw) * ch * 4);
+    gfx::backend().flush();
+    EXPECT_TRUE(gfx::backend().texture_read(tex, 0, 0, cw, ch, px.data()));
+    return px;
+  };
+  struct Case { int dx, dy, sx, sy, w, h; };
+  const Case cases[] = {
+      {0, 0, 0, 0, cw, ch},
+      {0, 0, 0, 0, 384, 300},
+      {101, 257, 13, 7, 333, 211},
+      {cw - 50, ch - 40, 0, 0, 50, 40},
+  };
+  for (const Case& c : cases) {
+    for (int tex : {room, other}) {
+      gfx::backend().texture_copy(tex, 0, 0, src, cw - 64, ch - 64, 64, 64);  // not the copy's texels
+      gfx::backend().texture_copy(tex, c.dx, c.dy, src, c.sx, c.sy, c.w, c.h);
+    }
+    const auto got = read(room), want = read(other);
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (got[i] != want[i] && differing++ == 0) first = i / 4;
+    EXPECT_EQ(differing, 0u) << c.w << "x" << c.h << " at (" << c.dx << ", " << c.dy << "): first at ("
+                             << first % cw << ", " << first / cw << ")";
+  }
+  surface_free(plain);
+  surface_free(surf);
+}
+
 // The window's start-up warm-up draws the first frame's states on contexts of its own while
 // the window's renderer starts and draws; the first draw waits for it. Neither the canvas
 // nor the window may show a byte otherwise than without it, in a window of the canvas's
