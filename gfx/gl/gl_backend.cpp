@@ -168,9 +168,9 @@ class GlBackend final : public Backend {
     for (auto& [id, t] : tex_) {
       if (t.window) continue;
       if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
-      if (t.depth) glDeleteRenderbuffers(1, &t.depth);
       glDeleteTextures(1, &t.name);
     }
+    for (const Depth& d : depths_) glDeleteRenderbuffers(1, &d.name);
     for (auto& [id, p] : progs_) glDeleteProgram(p.name);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -259,7 +259,7 @@ class GlBackend final : public Backend {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       if (!ok) {
         glDeleteFramebuffers(1, &t.fbo);
-        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        release_depth(t);
         glDeleteTextures(1, &t.name);
         return 0;
       }
@@ -306,7 +306,7 @@ class GlBackend final : public Backend {
     if (it == tex_.end() || id == canvas_ || id == screen_ || id == white_) return;
     flush();
     if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
-    if (it->second.depth) glDeleteRenderbuffers(1, &it->second.depth);
+    release_depth(it->second);
     // Deleting a texture detaches it only from the framebuffers bound at the time: one left
     // on the copying framebuffer (the last backdrop copied, 30 MB for the coast's) would
     // keep its storage until the next copy.
@@ -919,18 +919,35 @@ class GlBackend final : public Backend {
   }
 
   // Gives the target bound to GL_FRAMEBUFFER its unused depth buffer, or takes it away.
-  static void attach_depth(Tex& t, bool attach) {
+  // Nothing ever reads, writes or clears these buffers, so targets of one size share one
+  // (the room image and the layer cache's picture of it).
+  void attach_depth(Tex& t, bool attach) {
     if (attach && !t.depth) {
-      glGenRenderbuffers(1, &t.depth);
-      glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, t.w, t.h);
-      glBindRenderbuffer(GL_RENDERBUFFER, 0);
+      auto d = std::find_if(depths_.begin(), depths_.end(),
+                            [&](const Depth& e) { return e.w == t.w && e.h == t.h; });
+      if (d == depths_.end()) {
+        Depth fresh{0, t.w, t.h, 0};
+        glGenRenderbuffers(1, &fresh.name);
+        glBindRenderbuffer(GL_RENDERBUFFER, fresh.name);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, t.w, t.h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        d = depths_.insert(depths_.end(), fresh);
+      }
+      ++d->users;
+      t.depth = d->name;
     }
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, attach ? t.depth : 0);
-    if (!attach && t.depth) {
-      glDeleteRenderbuffers(1, &t.depth);
-      t.depth = 0;
-    }
+    if (!attach) release_depth(t);
+  }
+
+  // Lets the target's share of a depth buffer go; the last target of its size deletes it.
+  void release_depth(Tex& t) {
+    if (!t.depth) return;
+    auto d = std::find_if(depths_.begin(), depths_.end(), [&](const Depth& e) { return e.name == t.depth; });
+    t.depth = 0;
+    if (d == depths_.end() || --d->users > 0) return;
+    glDeleteRenderbuffers(1, &d->name);
+    depths_.erase(d);
   }
 
   void sampled_in_window(Tex& t) {
@@ -1366,6 +1383,11 @@ class GlBackend final : public Backend {
   int next_tex_ = 1, next_prog_ = 1;
   int builtin_[4] = {0, 0, 0, 0};
   bool window_order_copies_ = false;  // the renderer is llvmpipe: see store_in_order
+  struct Depth {
+    GLuint name;
+    int w, h, users;
+  };
+  std::vector<Depth> depths_;  // the targets' unused depth buffers, one a size (attach_depth)
   int present_prog_ = 0;  // the scaled present's, made at its first use
   bool present_failed_ = false;
   int user_prog_ = 0, active_prog_ = 0;
