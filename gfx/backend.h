@@ -61,6 +61,10 @@ class Backend {
   /// drawn: it counts as opaque, as a texture made from the whole picture would, when every
   /// strip written was.
   virtual int texture_create_in_strips(int w, int h) { return texture_create_blank(w, h); }
+  /// A render target stored as `like` is, for copies between them; 0 for the room image,
+  /// stored as the screen is where that makes its copy onto the screen a memory copy.
+  /// Drawn, sampled, copied and read like any target, with the same pixels.
+  virtual int texture_create_like(int like, int w, int h) { return texture_create(w, h, nullptr, true); }
   /// A blank texture, of sides that are powers of two, whose coordinates always wrap
   /// around (whatever set_texrepeat says): a coordinate and the same plus a whole side
   /// sample the same texel with the same weights.

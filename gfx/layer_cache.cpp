@@ -203,7 +203,7 @@ void LayerCache::layer_mark() {
     if (fit && cur_.words() == last_) {
       if (picture_ && (w != picture_w_ || h != picture_h_)) drop_picture();
       if (!picture_) {
-        picture_ = inner_->texture_create(w, h, nullptr, true);
+        picture_ = inner_->texture_create_like(target, w, h);
         picture_w_ = w;
         picture_h_ = h;
       }

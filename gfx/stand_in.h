@@ -42,6 +42,10 @@ class StandIn : public Backend {
     hand_on();
     return inner_->texture_create_in_strips(w, h);
   }
+  int texture_create_like(int like, int w, int h) override {
+    hand_on();
+    return inner_->texture_create_like(like, w, h);
+  }
   int texture_create_wrapping(int w, int h) override {
     hand_on();
     return inner_->texture_create_wrapping(w, h);

@@ -56,7 +56,7 @@ void ensure_app_surface() {
   SurfaceRec& a = s.surfaces[application_surface];
   a.w = kCanvasWidth;
   a.h = kCanvasHeight;
-  if (drawing() && !a.tex) a.tex = backend().texture_create(a.w, a.h, nullptr, true);
+  if (drawing() && !a.tex) a.tex = backend().texture_create_like(0, a.w, a.h);
 }
 
 void apply_target() {

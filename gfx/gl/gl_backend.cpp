@@ -41,6 +41,13 @@ struct Tex {
   bool window = false;  // the window's own framebuffer: no texture, rows bottom first
   bool opaque = false;  // every texel's alpha is 255 (pictures only, not render targets)
   bool coverage = false;  // one channel, holding alpha; sampled as white with that alpha
+  // Stored in the window's order (BGRA), with a depth buffer beside it that nothing uses
+  // (see store_in_order); `screen_copy` marks the room image, which is stored so whenever
+  // it is copied onto the window and nothing samples it there.
+  bool window_order = false, screen_copy = false;
+  GLuint depth = 0;
+  int quiet_copies = 0;  // whole copies onto the window since it was last sampled there
+  int follows = 0;  // made like this target (a layer cache's picture of it): kept in its order
   GLint wrap = GL_CLAMP_TO_EDGE;
   bool wrapping = false;  // always GL_REPEAT (texture_create_wrapping)
   // A render target whose last change was a clear of all of it: one colour throughout.
@@ -94,6 +101,9 @@ class GlBackend final : public Backend {
       return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    window_order_copies_ = renderer && std::strncmp(renderer, "llvmpipe", 8) == 0 &&
+                           (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_get_texture_sub_image"));
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -160,6 +170,7 @@ class GlBackend final : public Backend {
       if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
       glDeleteTextures(1, &t.name);
     }
+    for (const Depth& d : depths_) glDeleteRenderbuffers(1, &d.name);
     for (auto& [id, p] : progs_) glDeleteProgram(p.name);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -175,6 +186,15 @@ class GlBackend final : public Backend {
   }
 
   int coverage_create(int w, int h) override { return make_texture(w, h, nullptr, true, true); }
+  int texture_create_like(int like, int w, int h) override {
+    const Tex* l = like == 0 ? nullptr : find(like);
+    const int id = make_texture(w, h, nullptr, true, false, false, window_order_copies_ && (like == 0 || (l && l->window_order)));
+    if (Tex* t = find(id)) {
+      t->screen_copy = like == 0;
+      t->follows = like;
+    }
+    return id;
+  }
   int texture_create_blank(int w, int h) override { return make_texture(w, h, nullptr, false, false, true); }
   int texture_create_in_strips(int w, int h) override {
     const int id = texture_create_blank(w, h);
@@ -188,7 +208,8 @@ class GlBackend final : public Backend {
     return id;
   }
 
-  int make_texture(int w, int h, const uint8_t* rgba, bool target, bool coverage, bool blank = false) {
+  int make_texture(int w, int h, const uint8_t* rgba, bool target, bool coverage, bool blank = false,
+                   bool window_order = false) {
     if (w < 1 || h < 1 || w > max_tex_ || h > max_tex_) return 0;
     flush();
     Tex t;
@@ -216,6 +237,9 @@ class GlBackend final : public Backend {
       const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
       glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, rgba);
+    } else if (window_order && target && !rgba) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);  // see store_in_order
+      t.window_order = true;
     } else {
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     }
@@ -223,6 +247,7 @@ class GlBackend final : public Backend {
       glGenFramebuffers(1, &t.fbo);
       glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
       glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.name, 0);
+      if (t.window_order) attach_depth(t, true);
       bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
       if (ok && !rgba) {
         glDisable(GL_SCISSOR_TEST);
@@ -234,6 +259,7 @@ class GlBackend final : public Backend {
       glBindFramebuffer(GL_FRAMEBUFFER, 0);
       if (!ok) {
         glDeleteFramebuffers(1, &t.fbo);
+        release_depth(t);
         glDeleteTextures(1, &t.name);
         return 0;
       }
@@ -280,6 +306,7 @@ class GlBackend final : public Backend {
     if (it == tex_.end() || id == canvas_ || id == screen_ || id == white_) return;
     flush();
     if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+    release_depth(it->second);
     // Deleting a texture detaches it only from the framebuffers bound at the time: one left
     // on the copying framebuffer (the last backdrop copied, 30 MB for the coast's) would
     // keep its storage until the next copy.
@@ -450,6 +477,13 @@ class GlBackend final : public Backend {
     }
     // Pending clears of what the batch draws on or samples, before the target is bound.
     Tex* target = target_tex();
+    if (target->window) {
+      if (batch_textured_)
+        if (Tex* t = find(batch_tex_)) sampled_in_window(*t);
+      if (user_prog_)
+        for (int id : stages_)
+          if (Tex* t = find(id)) sampled_in_window(*t);
+    }
     do_pending_clear(*target);
     target->solid = false;
     if (batch_textured_)
@@ -746,12 +780,12 @@ class GlBackend final : public Backend {
   }
 
   // Draws texels [sx, sx + w) x [sy, sy + h) of a texture one to one at (dx, dy) of the
-  // window (rows top first, as the window's pictures are given), through the scaled
-  // canvas's program with nearest sampling, unblended, outside any scissor and colour
-  // mask, as a blit is; false when that program is missing.
+  // window or of a render target (rows top first, as the window's pictures are given),
+  // through the scaled canvas's program with nearest sampling, unblended, outside any
+  // scissor and colour mask, as a blit is; false when that program is missing.
   bool draw_copy(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
     if (!present_program()) return false;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, dst.fbo);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(true, true, true, true);
     glUseProgram(progs_[present_prog_].name);
@@ -771,7 +805,9 @@ class GlBackend final : public Backend {
     }
     auto clip = [](int at, int size) { return static_cast<float>(at) / size * 2.0f - 1.0f; };
     const float x0 = clip(dx, dst.w), x1 = clip(dx + w, dst.w);
-    const float top = -clip(dy, dst.h), bottom = -clip(dy + h, dst.h);
+    // The window's rows run bottom first in GL's terms, a texture's top first.
+    const float flip = dst.window ? -1.0f : 1.0f;
+    const float top = flip * clip(dy, dst.h), bottom = flip * clip(dy + h, dst.h);
     const float u0 = static_cast<float>(sx) / src.w, u1 = static_cast<float>(sx + w) / src.w;
     const float v0 = static_cast<float>(sy) / src.h, v1 = static_cast<float>(sy + h) / src.h;
     const Vertex tl{x0, top, u0, v0, 0xffffffffu}, tr{x1, top, u1, v0, 0xffffffffu};
@@ -788,11 +824,27 @@ class GlBackend final : public Backend {
   // Copies texels from one texture into a render target, row for row (both keep their
   // rows top first), outside any scissor.
   void blit(Tex& src, int sx, int sy, const Tex& dst, int dx, int dy, int w, int h) {
-    // Into the window (the application surface onto a canvas drawn straight into it) the
-    // format changes, and the driver's blit would compile code of its own at every launch
-    // (some 60 ms on Mesa's software renderer, which its shader cache does not keep): the
-    // texels are drawn instead, each pixel's centre on its texel's, sampled nearest.
-    if (dst.window && !src.window && draw_copy(src, sx, sy, dst, dx, dy, w, h)) return;
+    if (src.screen_copy && window_order_copies_) {
+      const bool whole = sx == 0 && sy == 0 && w == src.w && h == src.h;
+      if (dst.window && whole && !src.window_order && ++src.quiet_copies >= 2) store_in_order(src, true);
+      // Copied onto the canvas's own texture (a window of another size), it is stored as
+      // that texture is, so that the copy stays a memory copy.
+      if (!dst.window && !dst.window_order && src.window_order && whole) store_in_order(src, false);
+    }
+    // Into the window (the application surface onto a canvas drawn straight into it) from a
+    // texture stored in another order, the driver's blit would compile code of its own at
+    // every launch (some 60 ms on Mesa's software renderer, which its shader cache does not
+    // keep): the texels are drawn instead, each pixel's centre on its texel's, sampled
+    // nearest. From one stored in the window's order the blit is a memory copy.
+    if (dst.window && !src.window && !src.window_order && draw_copy(src, sx, sy, dst, dx, dy, w, h)) return;
+    // Into a target in the window's order from a texture in the other, the driver's blit
+    // draws too, but keeps its source's storage until the context ends, even once the
+    // texture is deleted (the coast's 30 MB backdrop, copied onto the room image every
+    // frame, stayed through every later room): the texels are drawn here instead.
+    if (dst.window_order && !src.window && !src.window_order) {
+      finish_drawing_on(src);
+      if (draw_copy(src, sx, sy, dst, dx, dy, w, h)) return;
+    }
     finish_drawing_on(src);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo(src));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.fbo);
@@ -805,6 +857,102 @@ class GlBackend final : public Backend {
     glBlitFramebuffer(sx, sy0, sx + w, sy1, dx, dy0, dx + w, dy1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     dirty_target_ = true;
+  }
+
+  // The room image is copied onto the window every frame. The window's framebuffer is
+  // stored in BGRA order and textures in RGBA, so Mesa's software renderer (llvmpipe)
+  // draws that copy on its threads, about 24 ms of processor time a frame at 2048 x 1152;
+  // between two textures of one order, and from a BGRA texture onto the window, the copy
+  // is a memory copy (0.5 ms). llvmpipe also draws into BGRA targets differently from
+  // RGBA ones (rectangles, clipping and its linear rasteriser, a level or two apart, and
+  // wrongly for some sampled pictures), but only into targets without a depth buffer: a
+  // BGRA target here has one beside it, never used and never cleared, so it draws exactly
+  // as an RGBA one does. Sampling a BGRA texture into the window itself would still take
+  // those other paths: such a texture is stored again in RGBA first (the walk's and the
+  // factory's bands of the room image), and the room image goes back to BGRA after two
+  // frames that copy it whole onto the window without sampling it there.
+  void store_in_order(Tex& t, bool window_order) {
+    if (t.window_order == window_order || !t.target || t.coverage) return;
+    do_pending_clear(t);
+    if (!t.solid) finish_drawing_on(t);
+    // A fresh texture in the other order, filled in strips of rows read from the old one
+    // in its own order (exact, a plain copy out of it, and without a whole picture held
+    // beside the two), then put in its place. Reading through the framebuffer instead would
+    // make Mesa keep a copy of the whole texture, and the old texture with it.
+    GLuint fresh = 0;
+    glGenTextures(1, &fresh);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fresh);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, t.wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t.wrap);
+    // An unsized format with data in BGRA order is what makes Mesa store BGRA.
+    if (window_order) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.w, t.h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    else glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.w, t.h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    constexpr int kRows = 64;
+    std::vector<uint8_t> strip(static_cast<size_t>(t.w) * kRows * 4);
+    const GLenum order = t.solid || !t.window_order ? GL_RGBA : GL_BGRA;
+    if (t.solid)
+      for (size_t i = 0; i < strip.size(); i += 4) std::memcpy(&strip[i], &t.solid_rgba, 4);
+    for (int y = 0; y < t.h; y += kRows) {
+      const int n = std::min(kRows, t.h - y);
+      if (!t.solid)
+        glGetTextureSubImage(t.name, 0, 0, y, 0, t.w, n, 1, order, GL_UNSIGNED_BYTE,
+                             static_cast<GLsizei>(strip.size()), strip.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, t.w, n, order, GL_UNSIGNED_BYTE, strip.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fresh, 0);
+    attach_depth(t, window_order);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteTextures(1, &t.name);
+    t.name = fresh;
+    t.window_order = window_order;
+    t.quiet_copies = 0;
+    bound_tex_unit0_ = 0;
+    dirty_target_ = true;
+    // What was made like it changes with it, so that copies between them stay memory
+    // copies and never go through llvmpipe's drawing into a BGRA target.
+    for (auto& [id, o] : tex_)
+      if (o.follows != 0 && find(o.follows) == &t) store_in_order(o, window_order);
+  }
+
+  // Gives the target bound to GL_FRAMEBUFFER its unused depth buffer, or takes it away.
+  // Nothing ever reads, writes or clears these buffers, so targets of one size share one
+  // (the room image and the layer cache's picture of it).
+  void attach_depth(Tex& t, bool attach) {
+    if (attach && !t.depth) {
+      auto d = std::find_if(depths_.begin(), depths_.end(),
+                            [&](const Depth& e) { return e.w == t.w && e.h == t.h; });
+      if (d == depths_.end()) {
+        Depth fresh{0, t.w, t.h, 0};
+        glGenRenderbuffers(1, &fresh.name);
+        glBindRenderbuffer(GL_RENDERBUFFER, fresh.name);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, t.w, t.h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        d = depths_.insert(depths_.end(), fresh);
+      }
+      ++d->users;
+      t.depth = d->name;
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, attach ? t.depth : 0);
+    if (!attach) release_depth(t);
+  }
+
+  // Lets the target's share of a depth buffer go; the last target of its size deletes it.
+  void release_depth(Tex& t) {
+    if (!t.depth) return;
+    auto d = std::find_if(depths_.begin(), depths_.end(), [&](const Depth& e) { return e.name == t.depth; });
+    t.depth = 0;
+    if (d == depths_.end() || --d->users > 0) return;
+    glDeleteRenderbuffers(1, &d->name);
+    depths_.erase(d);
+  }
+
+  void sampled_in_window(Tex& t) {
+    t.quiet_copies = 0;
+    if (t.window_order) store_in_order(t, false);
   }
 
   // Waits until every pass drawn so far is rasterised, before texels of a render target are
@@ -1238,6 +1386,12 @@ class GlBackend final : public Backend {
   std::map<int, Prog> progs_;
   int next_tex_ = 1, next_prog_ = 1;
   int builtin_[4] = {0, 0, 0, 0};
+  bool window_order_copies_ = false;  // the renderer is llvmpipe: see store_in_order
+  struct Depth {
+    GLuint name;
+    int w, h, users;
+  };
+  std::vector<Depth> depths_;  // the targets' unused depth buffers, one a size (attach_depth)
   int present_prog_ = 0;  // the scaled present's, made at its first use
   bool present_failed_ = false;
   int user_prog_ = 0, active_prog_ = 0;

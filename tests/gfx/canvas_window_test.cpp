@@ -156,6 +156,74 @@ TEST_F(CanvasWindow, BothPlacesDrawWhatASurfaceDraws) {
   }
 }
 
+// On Mesa's software renderer the room image is stored in the window's order, so that its
+// copy onto the window is a memory copy; that renderer draws into such targets and samples
+// them into the window through other paths unless the backend steers it. Whatever is drawn
+// into the room image, and however it reaches the window (copied whole, or a band of it
+// drawn there as the walk and the factory do, which stores it as other targets for a while),
+// the room image and the window must hold the very bytes of a room image stored as any
+// other target is.
+TEST_F(CanvasWindow, TheRoomImageDrawsAndShowsAsAnyOtherTarget) {
+  const int plain = surface_create(kCanvasWidth, kCanvasHeight);
+  const int room = gfx::surface_rec(application_surface)->tex;
+  std::vector<uint8_t> drawn;
+  // One frame: the room drawn into `target`, then either copied whole onto the canvas
+  // (the engine's copy for the room image, the backend's copy for the other) or a band of
+  // it drawn there untinted; then the GUI over it.
+  auto whole = [](int tex) {
+    std::vector<uint8_t> px(static_cast<size_t>(kCanvasWidth) * kCanvasHeight * 4);
+    gfx::backend().flush();
+    EXPECT_TRUE(gfx::backend().texture_read(tex, 0, 0, kCanvasWidth, kCanvasHeight, px.data()));
+    return px;
+  };
+  auto shown = [&](int target, bool band) {
+    application_surface_draw_enable(target == application_surface && !band);
+    gfx_begin_frame();
+    surface_set_target(target);
+    room_part();
+    gui_part();
+    // Translucent shapes and pictures across the whole image and beyond its edges.
+    draw_set_alpha(0.6);
+    draw_rectangle_colour(-40, 700, kCanvasWidth + 40, 760, c_red, c_lime, c_blue, c_white, false);
+    draw_rectangle_colour(400, 20, 1900, 90, c_red, c_lime, c_blue, c_white, false);
+    draw_set_colour(c_aqua);
+    draw_rectangle(500, 300, 1500, 600, false);
+    draw_set_alpha(1);
+    draw_sprite_ext(spr_, 0, 1024, 900, 30, 3, 0, make_colour_rgb(200, 255, 220), 0.7);
+    draw_sprite_ext(spr_, 0, 2040, 1140, 2, 2, 0, c_white, 0.8);
+    draw_sprite_ext(spr_, 0, 600.5, 500.5, 4, 4, 0, c_white, 0.5);
+    // Filtered at many scales and fading, as a logo fades in.
+    for (int i = 0; i < 24; ++i)
+      draw_sprite_ext(spr_, 0, 120 + (i % 8) * 240 + i * 0.37, 820 + (i / 8) * 110 + i * 0.21, 1.1 + i * 0.13,
+                      1.1 + i * 0.13, 0, make_colour_rgb(255, 255 - i * 5, 255), 0.35 + i * 0.025);
+    drawn = whole(target == application_surface ? room : gfx::surface_rec(target)->tex);
+    gfx_begin_gui();
+    if (band) {
+      draw_clear(c_black);
+      draw_surface_part(target, 0, 30, kSize, 200, 0, 30);
+    } else if (target != application_surface) {
+      gfx::backend().texture_copy(0, 0, 0, gfx::surface_rec(target)->tex, 0, 0, kCanvasWidth, kCanvasHeight);
+    }
+    gui_part();
+    gfx_end_frame();
+    return whole(0);
+  };
+  const auto copied = shown(plain, false);
+  const auto want_drawn = drawn;
+  const auto banded = shown(plain, true);
+  struct Step { bool band; const char* what; };
+  const Step steps[] = {{false, "copied whole"}, {false, "copied whole again"}, {true, "a band drawn"},
+                        {true, "a band drawn again"}, {false, "copied whole after the bands"},
+                        {false, "copied whole, second frame"}, {false, "copied whole, third frame"}};
+  for (const Step& s : steps) {
+    const auto got = shown(application_surface, s.band);
+    EXPECT_TRUE(drawn == want_drawn) << "the room image, " << s.what;
+    EXPECT_TRUE(got == (s.band ? banded : copied)) << "the window, " << s.what;
+  }
+  application_surface_draw_enable(true);
+  surface_free(plain);
+}
+
 TEST_F(CanvasWindow, CopiesOutOfTheCanvasCountRowsFromTheTop) {
   // Drawing low on the canvas and copying that part into a surface: both count rows from
   // the top, whichever way the window stores them.
@@ -275,6 +343,49 @@ TEST_F(CanvasWindow, ACopyIntoTheWindowGivesTheBlitsBytes) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &fbo);
   glDeleteTextures(1, &tex);
+  surface_free(surf);
+}
+
+// Copies into the room image (stored in the window's order on the software renderer) from
+// a texture stored as other targets are (a room's backdrop, a surface) are drawn rather
+// than blitted, since the driver's blit keeps its source alive; whole or in part, at any
+// place, they must give the bytes of the same copy into a surface stored as any other.
+TEST_F(CanvasWindow, CopiesIntoTheRoomImageGiveTheBytesOfAnyOtherTarget) {
+  const int surf = surface_create(kCanvasWidth, kCanvasHeight), plain = surface_create(kCanvasWidth, kCanvasHeight);
+  frame([&] {
+    surface_set_target(surf);
+    room_part();
+    gui_part();
+    surface_reset_target();
+  });
+  const int src = gfx::surface_rec(surf)->tex, room = gfx::surface_rec(application_surface)->tex;
+  const int other = gfx::surface_rec(plain)->tex, cw = kCanvasWidth, ch = kCanvasHeight;
+  auto read = [&](int tex) {
+    std::vector<uint8_t> px(static_cast<size_t>(cw) * ch * 4);
+    gfx::backend().flush();
+    EXPECT_TRUE(gfx::backend().texture_read(tex, 0, 0, cw, ch, px.data()));
+    return px;
+  };
+  struct Case { int dx, dy, sx, sy, w, h; };
+  const Case cases[] = {
+      {0, 0, 0, 0, cw, ch},
+      {0, 0, 0, 0, 384, 300},
+      {101, 257, 13, 7, 333, 211},
+      {cw - 50, ch - 40, 0, 0, 50, 40},
+  };
+  for (const Case& c : cases) {
+    for (int tex : {room, other}) {
+      gfx::backend().texture_copy(tex, 0, 0, src, cw - 64, ch - 64, 64, 64);  // not the copy's texels
+      gfx::backend().texture_copy(tex, c.dx, c.dy, src, c.sx, c.sy, c.w, c.h);
+    }
+    const auto got = read(room), want = read(other);
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+      if (got[i] != want[i] && differing++ == 0) first = i / 4;
+    EXPECT_EQ(differing, 0u) << c.w << "x" << c.h << " at (" << c.dx << ", " << c.dy << "): first at ("
+                             << first % cw << ", " << first / cw << ")";
+  }
+  surface_free(plain);
   surface_free(surf);
 }
 
