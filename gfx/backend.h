@@ -54,6 +54,13 @@ class Backend {
   /// drawn into with kBlendCoverage and cleared like any target, and sampled as white with
   /// that alpha. Nothing reads or copies it.
   virtual int coverage_create(int w, int h) { return texture_create(w, h, nullptr, true); }
+  /// A picture that is white throughout, made from its alpha alone (one byte a texel): it
+  /// samples as the white picture with that alpha does, in a quarter of the memory.
+  virtual int coverage_create_from(int w, int h, const uint8_t* alpha) {
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4, 255);
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) rgba[i * 4 + 3] = alpha[i];
+    return texture_create(w, h, rgba.data(), false);
+  }
   /// A texture whose texels are left undefined until texture_update writes them: what is
   /// never written costs no memory where the renderer's memory is the processor's.
   virtual int texture_create_blank(int w, int h) { return texture_create(w, h, nullptr, false); }

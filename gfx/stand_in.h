@@ -34,6 +34,10 @@ class StandIn : public Backend {
     hand_on();
     return inner_->coverage_create(w, h);
   }
+  int coverage_create_from(int w, int h, const uint8_t* alpha) override {
+    hand_on();
+    return inner_->coverage_create_from(w, h, alpha);
+  }
   int texture_create_blank(int w, int h) override {
     hand_on();
     return inner_->texture_create_blank(w, h);

@@ -35,6 +35,19 @@ unsigned& pages_generation() {
   return g;
 }
 
+// A font's page that is white throughout (coverage in alpha, as most are) is kept as its
+// alpha alone, a quarter of the memory; other pages as they are.
+int page_texture(int w, int h, const uint8_t* rgba) {
+  const size_t n = static_cast<size_t>(w) * h;
+  std::vector<uint8_t> alpha(n);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* p = rgba + i * 4;
+    if (p[0] != 255 || p[1] != 255 || p[2] != 255) return backend().texture_create(w, h, rgba, false);
+    alpha[i] = p[3];
+  }
+  return backend().coverage_create_from(w, h, alpha.data());
+}
+
 const PageTex* page_of(const text::Font* f) {
   auto& p = pages();
   if (pages_generation() != text::fonts_generation()) {
@@ -50,14 +63,14 @@ const PageTex* page_of(const text::Font* f) {
   if (!f->page_pixels.empty() && f->page_w > 0 && f->page_h > 0) {
     t.w = f->page_w;
     t.h = f->page_h;
-    t.tex = backend().texture_create(t.w, t.h, f->page_pixels.data(), false);
+    t.tex = page_texture(t.w, t.h, f->page_pixels.data());
   } else if (!f->page.empty()) {
     Image img;
     std::string err;
     if (image_load(assets().data_dir + f->page, img, err)) {
       t.w = img.width;
       t.h = img.height;
-      t.tex = backend().texture_create(t.w, t.h, img.rgba.data(), false);
+      t.tex = page_texture(t.w, t.h, img.rgba.data());
     } else {
       std::fprintf(stderr, "marivelle: font page %s: %s\n", f->page.c_str(), err.c_str());
     }

@@ -186,6 +186,9 @@ class GlBackend final : public Backend {
   }
 
   int coverage_create(int w, int h) override { return make_texture(w, h, nullptr, true, true); }
+  int coverage_create_from(int w, int h, const uint8_t* alpha) override {
+    return make_texture(w, h, alpha, false, true);
+  }
   int texture_create_like(int like, int w, int h) override {
     const Tex* l = like == 0 ? nullptr : find(like);
     const int id = make_texture(w, h, nullptr, true, false, false, window_order_copies_ && (like == 0 || (l && l->window_order)));
@@ -224,7 +227,7 @@ class GlBackend final : public Backend {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    t.opaque = rgba && !target && all_opaque(rgba, static_cast<size_t>(w) * h);
+    t.opaque = rgba && !target && !coverage && all_opaque(rgba, static_cast<size_t>(w) * h);
     // A render target starts transparent by a clear once it is attached, rather than
     // from a zeroed copy in memory.
     std::vector<uint8_t> zero;

@@ -875,6 +875,49 @@ TEST_F(Sprites, OpaquePartsOfAPictureAreDrawnUnblendedAndTheRestBlended) {
   b.texture_delete(strips);
 }
 
+// A white picture kept as its alpha alone (a font's page) draws what the same picture in
+// four channels draws: tinted, translucent, filtered between texels and scaled.
+TEST_F(Sprites, AWhitePictureKeptAsItsAlphaDrawsAsTheWholePicture) {
+  gfx::Backend& b = gfx::backend();
+  constexpr int kSide = 37;  // rows of an odd length
+  std::vector<uint8_t> alpha(kSide * kSide), rgba(kSide * kSide * 4, 255);
+  for (int i = 0; i < kSide * kSide; ++i) {
+    alpha[i] = static_cast<uint8_t>((i * 53 + i / kSide * 31) % 256);
+    rgba[i * 4 + 3] = alpha[i];
+  }
+  const int whole = b.texture_create(kSide, kSide, rgba.data(), false);
+  const int kept = b.coverage_create_from(kSide, kSide, alpha.data());
+  ASSERT_GT(whole, 0);
+  ASSERT_GT(kept, 0);
+  auto shown = [&](int tex) {
+    frame([&] {
+      draw_clear(make_colour_rgb(20, 90, 160));
+      gfx::Vertex* v = b.triangles(tex, 12);
+      // Texel for texel at whole pixels, then scaled between pixels and tinted translucent.
+      const struct {
+        float x, y, w;
+        uint32_t c;
+      } quads[] = {{4, 4, kSide, 0xffffffffu}, {60.25f, 3.5f, 101.7f, 0xa04080f0u}};
+      for (const auto& q : quads) {
+        const gfx::Vertex a{q.x, q.y, 0, 0, q.c}, r{q.x + q.w, q.y, 1, 0, q.c}, d{q.x, q.y + q.w, 0, 1, q.c},
+            e{q.x + q.w, q.y + q.w, 1, 1, q.c};
+        for (const gfx::Vertex& w : {a, r, e, a, e, d}) *v++ = w;
+      }
+    });
+    std::vector<uint8_t> px(size_t{180} * 120 * 4);
+    b.flush();
+    EXPECT_TRUE(b.texture_read(0, 0, 0, 180, 120, px.data()));
+    return px;
+  };
+  const std::vector<uint8_t> from_whole = shown(whole), from_kept = shown(kept);
+  EXPECT_FALSE(near(canvas(100, 50), {20, 90, 160, 255})) << "the picture is drawn";
+  size_t differ = 0;
+  for (size_t i = 0; i < from_whole.size(); ++i) differ += from_whole[i] != from_kept[i];
+  EXPECT_EQ(differ, 0u);
+  b.texture_delete(whole);
+  b.texture_delete(kept);
+}
+
 // A one-colour opaque fill of all of a target writes what a clear of it writes, and hides
 // what its batch drew before it: neither costs a pass over the pixels. A fill that leaves a
 // pixel, a channel or the old colour showing is drawn as it is.
