@@ -800,7 +800,7 @@ class GlBackend final : public Backend {
     glBindTexture(GL_TEXTURE_2D, src.name);
     bound_tex_unit0_ = 0;
     glBindSampler(0, nearest_);
-    nearest_bound_ = true;
+    nearest_bound_ = nearest_;
     const bool repeat = wrap_ != GL_CLAMP_TO_EDGE;  // a copy reads inside its texture
     if (repeat) {
       glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
