@@ -315,8 +315,7 @@ void LayerCache::texture_delete(int tex) {
 void LayerCache::texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) {
   settle();
   read(src);
-  int dw = 0, dh = 0;
-  written(dst, inner_->texture_size(dst, dw, dh) && dx <= 0 && dy <= 0 && dx + w >= dw && dy + h >= dh);
+  written(dst, covers_whole(dst, dx, dy, w, h));
   if (in_piece_) {
     piece_plain_ = false;
     if (dst == picture_target_) piece_box_.add(clamped(dx, dy, dx + w, dy + h));
@@ -361,10 +360,7 @@ void LayerCache::set_shader(int program) {
 
 Vertex* LayerCache::triangles(int tex, size_t n) {
   settle();
-  if (tex) read(tex);
-  if (cur_.current_shader())
-    for (int s : cur_.current_samplers())
-      if (s) read(s);
+  cur_.each_read(tex, [this](int t) { read(t); });
   written(cur_.current_view().target, false);
   const bool held = holding_;
   Vertex* v = held ? cur_.triangles(tex, n) : inner_->triangles(tex, n);
