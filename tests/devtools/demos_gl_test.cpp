@@ -94,9 +94,7 @@ TEST_F(DemoGlTest, FullScreenDemosDrawTheirViewThroughTheShaderOnlyWhileItIsOn) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    mvtest::reset_engine_state();
-    mv::load_data_folder(mvtest::game_data_dir());
-    game::register_game();
+    fresh_game();
     mv::gfx_reset_state();
     start(c.room);
     mouse_gui(1500, 900);

@@ -76,6 +76,15 @@ class GameTest : public ::testing::Test {
   game::Globals& g() { return game::globals(); }
   const std::string& save_dir() const { return save_dir_; }
 
+  /// The engine, the globals and the game's objects afresh on the data folder, as at the
+  /// test's start: for a table of cases that each start a room of their own.
+  void fresh_game() {
+    reset_engine_state();
+    game::reset_globals();
+    mv::load_data_folder(game_data_dir());
+    game::register_game();
+  }
+
   // ---- Running ----
   /// Starts the game in the first room of the room order, or in `room`.
   void start(int room = -1) { engine().start(room); }
