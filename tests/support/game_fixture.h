@@ -43,6 +43,16 @@ inline bool game_data_available() {
   return std::filesystem::exists(game_data_dir() + "/game.json");
 }
 
+/// The data folder the build makes, loaded on a fresh engine: for tests of the assets
+/// themselves, with no game object registered and no room started.
+class DataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mv::Engine::reset();
+    ASSERT_NO_THROW(mv::load_data_folder(game_data_dir()));
+  }
+};
+
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
