@@ -15,6 +15,18 @@ int file_close(void* src) { return std::fclose(static_cast<FILE*>(src)); }
 long file_tell(void* src) { return std::ftell(static_cast<FILE*>(src)); }
 const ov_callbacks kFileCallbacks = {file_read, file_seek, file_close, file_tell};
 
+// Opens the file at `path` as a Vorbis stream in `vf`; false, with nothing left open, when
+// the file cannot be read or is not one.
+bool open_file(const std::string& path, OggVorbis_File& vf) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  if (ov_open_callbacks(f, &vf, nullptr, 0, kFileCallbacks) != 0) {
+    std::fclose(f);
+    return false;
+  }
+  return true;
+}
+
 struct Memory {
   const uint8_t* data;
   size_t size, pos;
@@ -73,13 +85,8 @@ std::shared_ptr<Pcm> decode_open(OggVorbis_File& vf) {
 }  // namespace
 
 bool ogg_probe(const std::string& path, OggInfo& info) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
   OggVorbis_File vf;
-  if (ov_open_callbacks(f, &vf, nullptr, 0, kFileCallbacks) != 0) {
-    std::fclose(f);
-    return false;
-  }
+  if (!open_file(path, vf)) return false;
   vorbis_info* vi = ov_info(&vf, -1);
   ogg_int64_t total = ov_pcm_total(&vf, -1);
   bool ok = vi && vi->channels > 0 && vi->channels <= 8 && vi->rate > 0 && total >= 0;
@@ -89,13 +96,8 @@ bool ogg_probe(const std::string& path, OggInfo& info) {
 }
 
 std::shared_ptr<Pcm> ogg_decode(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return nullptr;
   OggVorbis_File vf;
-  if (ov_open_callbacks(f, &vf, nullptr, 0, kFileCallbacks) != 0) {
-    std::fclose(f);
-    return nullptr;
-  }
+  if (!open_file(path, vf)) return nullptr;
   auto pcm = decode_open(vf);
   ov_clear(&vf);
   return pcm;
@@ -120,13 +122,8 @@ OggStream::~OggStream() {
 }
 
 bool OggStream::open(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
   auto file = std::make_unique<File>();
-  if (ov_open_callbacks(f, &file->vf, nullptr, 0, kFileCallbacks) != 0) {
-    std::fclose(f);
-    return false;
-  }
+  if (!open_file(path, file->vf)) return false;
   vorbis_info* vi = ov_info(&file->vf, -1);
   if (!vi || vi->channels <= 0 || vi->channels > 8) {
     ov_clear(&file->vf);

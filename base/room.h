@@ -6,12 +6,17 @@
 
 namespace mv {
 
-struct PlacedInstance {
-  int object = -1;
+// Where and how a room places something drawn from a sprite.
+struct Placement {
   double x = 0, y = 0;
   double xscale = 1, yscale = 1, angle = 0, alpha = 1;
   int colour = 0xFFFFFF;
-  double image_index = 0, image_speed = 1;
+  double image_index = 0;
+};
+
+struct PlacedInstance : Placement {
+  int object = -1;
+  double image_speed = 1;
   std::string creation_code;  // key of registered creation code, or empty
 };
 
@@ -27,11 +32,8 @@ struct LayerDef {
   bool htiled = false, vtiled = false, stretch = false;
   double x = 0, y = 0, hspeed = 0, vspeed = 0;
   std::vector<PlacedInstance> instances;  // instances layers
-  struct AssetSprite {
+  struct AssetSprite : Placement {
     int sprite = -1;
-    double x = 0, y = 0, xscale = 1, yscale = 1, angle = 0;
-    int colour = 0xFFFFFF;
-    double alpha = 1, image_index = 0;
   };
   std::vector<AssetSprite> sprites;  // asset layers
 };

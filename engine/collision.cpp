@@ -329,17 +329,32 @@ bool place_free(double x, double y) {
 
 bool place_empty(double x, double y, int obj) { return !place_meeting(x, y, obj); }
 
-void move_contact_solid(double dir, double maxdist) {
-  Instance& me = self();
+namespace {
+
+// A move of one pixel at a time in direction `dir` (degrees, anticlockwise, y down): the
+// step, exactly 0 across the axis of a right angle, and how many whole steps `maxdist`
+// allows (1000 when it is not above 0).
+struct PixelSteps {
+  double dx, dy;
+  int n;
+};
+PixelSteps pixel_steps(double dir, double maxdist) {
   if (maxdist <= 0) maxdist = 1000;
   double a = dir * kPi / 180.0, dx = std::cos(a), dy = -std::sin(a);
   if (std::fabs(dx) < 1e-12) dx = 0;
   if (std::fabs(dy) < 1e-12) dy = 0;
+  return {dx, dy, static_cast<int>(std::floor(maxdist + 1e-9))};
+}
+
+}  // namespace
+
+void move_contact_solid(double dir, double maxdist) {
+  Instance& me = self();
+  const PixelSteps s = pixel_steps(dir, maxdist);
   if (meets_solid_at(me, me.x, me.y)) return;  // already in contact: stays put
   const double x0 = me.x, y0 = me.y;
-  const int n = static_cast<int>(std::floor(maxdist + 1e-9));
-  for (int d = 1; d <= n; ++d) {
-    double nx = x0 + dx * d, ny = y0 + dy * d;
+  for (int d = 1; d <= s.n; ++d) {
+    double nx = x0 + s.dx * d, ny = y0 + s.dy * d;
     if (meets_solid_at(me, nx, ny)) return;
     me.x = nx;
     me.y = ny;
@@ -348,15 +363,11 @@ void move_contact_solid(double dir, double maxdist) {
 
 void move_outside_solid(double dir, double maxdist) {
   Instance& me = self();
-  if (maxdist <= 0) maxdist = 1000;
-  double a = dir * kPi / 180.0, dx = std::cos(a), dy = -std::sin(a);
-  if (std::fabs(dx) < 1e-12) dx = 0;
-  if (std::fabs(dy) < 1e-12) dy = 0;
+  const PixelSteps s = pixel_steps(dir, maxdist);
   const double x0 = me.x, y0 = me.y;
-  const int n = static_cast<int>(std::floor(maxdist + 1e-9));
-  for (int d = 1; d <= n && meets_solid_at(me, me.x, me.y); ++d) {
-    me.x = x0 + dx * d;
-    me.y = y0 + dy * d;
+  for (int d = 1; d <= s.n && meets_solid_at(me, me.x, me.y); ++d) {
+    me.x = x0 + s.dx * d;
+    me.y = y0 + s.dy * d;
   }
 }
 

@@ -63,6 +63,18 @@ T get_or(const json& j, const char* key, T def) {
   }
 }
 
+// The placement fields an instance and an asset sprite of a room layer share.
+void read_placement(const json& j, Placement& p) {
+  p.x = get_or(j, "x", 0.0);
+  p.y = get_or(j, "y", 0.0);
+  p.xscale = get_or(j, "xscale", 1.0);
+  p.yscale = get_or(j, "yscale", 1.0);
+  p.angle = get_or(j, "angle", 0.0);
+  p.alpha = get_or(j, "alpha", 1.0);
+  p.colour = get_or(j, "colour", 0xFFFFFF);
+  p.image_index = get_or(j, "image_index", 0.0);
+}
+
 // The entry of an asset table at the index an entry names: a whole number from 0 to
 // 100000 that no earlier entry of the table took. The index is reported as written.
 template <class Vec>
@@ -129,14 +141,7 @@ RoomDef parse_room(const json& j, const std::string& where) {
         for (const json& p : *ii) {
           PlacedInstance pi;
           pi.object = whole(p.at("object"));
-          pi.x = get_or(p, "x", 0.0);
-          pi.y = get_or(p, "y", 0.0);
-          pi.xscale = get_or(p, "xscale", 1.0);
-          pi.yscale = get_or(p, "yscale", 1.0);
-          pi.angle = get_or(p, "angle", 0.0);
-          pi.alpha = get_or(p, "alpha", 1.0);
-          pi.colour = get_or(p, "colour", 0xFFFFFF);
-          pi.image_index = get_or(p, "image_index", 0.0);
+          read_placement(p, pi);
           pi.image_speed = get_or(p, "image_speed", 1.0);
           pi.creation_code = get_or(p, "creation_code", std::string());
           ld.instances.push_back(pi);
@@ -146,14 +151,7 @@ RoomDef parse_room(const json& j, const std::string& where) {
         for (const json& s : *si) {
           LayerDef::AssetSprite a;
           a.sprite = whole(s.at("sprite"));
-          a.x = get_or(s, "x", 0.0);
-          a.y = get_or(s, "y", 0.0);
-          a.xscale = get_or(s, "xscale", 1.0);
-          a.yscale = get_or(s, "yscale", 1.0);
-          a.angle = get_or(s, "angle", 0.0);
-          a.colour = get_or(s, "colour", 0xFFFFFF);
-          a.alpha = get_or(s, "alpha", 1.0);
-          a.image_index = get_or(s, "image_index", 0.0);
+          read_placement(s, a);
           ld.sprites.push_back(a);
         }
       }

@@ -61,7 +61,15 @@ class CommandList {
   int current_shader() const { return shader_; }
   int current_blend() const { return blend_; }
   int current_mask() const { return mask_; }
-  const std::vector<int>& current_samplers() const { return stages_; }
+  /// Calls `read` with each texture that triangles drawn now from `tex` read: `tex`, and
+  /// through a program every texture bound to a sampler.
+  template <class Read>
+  void each_read(int tex, Read&& read) const {
+    if (tex) read(tex);
+    if (shader_)
+      for (int s : stages_)
+        if (s) read(s);
+  }
 
  private:
   void put(uint32_t w) {

@@ -70,9 +70,7 @@ bool FrameReuse::commit(int w, int h) {
 
 void FrameReuse::texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) {
   read(src);
-  int dw = 0, dh = 0;
-  const bool whole = inner_->texture_size(dst, dw, dh) && dx <= 0 && dy <= 0 && dx + w >= dw && dy + h >= dh;
-  write(dst, whole);
+  write(dst, covers_whole(dst, dx, dy, w, h));
   cur_.copy(dst, dx, dy, src, sx, sy, w, h);
 }
 
@@ -83,10 +81,7 @@ void FrameReuse::set_texrepeat(bool repeat) { cur_.texrepeat(repeat); }
 void FrameReuse::set_shader(int program) { cur_.shader(program); }
 
 Vertex* FrameReuse::triangles(int tex, size_t n) {
-  if (tex) read(tex);
-  if (cur_.current_shader())
-    for (int s : cur_.current_samplers())
-      if (s) read(s);
+  cur_.each_read(tex, [this](int t) { read(t); });
   write(cur_.current_view().target, false);
   return cur_.triangles(tex, n);
 }

@@ -51,6 +51,11 @@ void LayerCache::drop_pieces() {
   pieces_.clear();
 }
 
+std::vector<LayerCache::Piece>::iterator LayerCache::drop_piece(std::vector<Piece>::iterator p) {
+  inner_->texture_delete(p->tex);
+  return pieces_.erase(p);
+}
+
 void LayerCache::drop_picture() {
   if (picture_) inner_->texture_delete(picture_);
   picture_ = picture_w_ = picture_h_ = picture_target_ = 0;
@@ -139,14 +144,7 @@ void LayerCache::written(int tex, bool whole) {
     pictured_.clear();
     picture_reads_.clear();
   }
-  for (size_t i = 0; i < pieces_.size();) {
-    if (pieces_[i].reads.count(tex)) {
-      inner_->texture_delete(pieces_[i].tex);
-      pieces_.erase(pieces_.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
+  for (auto p = pieces_.begin(); p != pieces_.end();) p = p->reads.count(tex) ? drop_piece(p) : p + 1;
   if (!holding_) return;
   for (auto& w : writes_)
     if (w.first == tex) return;
@@ -266,10 +264,8 @@ void LayerCache::piece_end() {
     cur_.replay(*inner_, 0);
     if (fit) {
       if (pieces_.size() >= kMaxPieces) {  // the one used longest ago makes room
-        auto oldest = std::min_element(pieces_.begin(), pieces_.end(),
-                                       [](const Piece& a, const Piece& c) { return a.used < c.used; });
-        inner_->texture_delete(oldest->tex);
-        pieces_.erase(oldest);
+        drop_piece(std::min_element(pieces_.begin(), pieces_.end(),
+                                    [](const Piece& a, const Piece& c) { return a.used < c.used; }));
       }
       Piece p;
       p.tex = inner_->texture_create(w, h, nullptr, true);
@@ -319,8 +315,7 @@ void LayerCache::texture_delete(int tex) {
 void LayerCache::texture_copy(int dst, int dx, int dy, int src, int sx, int sy, int w, int h) {
   settle();
   read(src);
-  int dw = 0, dh = 0;
-  written(dst, inner_->texture_size(dst, dw, dh) && dx <= 0 && dy <= 0 && dx + w >= dw && dy + h >= dh);
+  written(dst, covers_whole(dst, dx, dy, w, h));
   if (in_piece_) {
     piece_plain_ = false;
     if (dst == picture_target_) piece_box_.add(clamped(dx, dy, dx + w, dy + h));
@@ -365,10 +360,7 @@ void LayerCache::set_shader(int program) {
 
 Vertex* LayerCache::triangles(int tex, size_t n) {
   settle();
-  if (tex) read(tex);
-  if (cur_.current_shader())
-    for (int s : cur_.current_samplers())
-      if (s) read(s);
+  cur_.each_read(tex, [this](int t) { read(t); });
   written(cur_.current_view().target, false);
   const bool held = holding_;
   Vertex* v = held ? cur_.triangles(tex, n) : inner_->triangles(tex, n);

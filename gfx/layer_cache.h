@@ -80,6 +80,8 @@ class LayerCache final : public StandIn {
   void written(int tex, bool whole);
   void drop_picture();
   void drop_pieces();
+  // Lets one kept piece go, its texture and its place in the list; the piece after it.
+  std::vector<Piece>::iterator drop_piece(std::vector<Piece>::iterator p);
   // Where the picture's target has been drawn on since it last held the picture.
   void settle();
   void touch(int tex, int x0, int y0, int x1, int y1);

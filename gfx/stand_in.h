@@ -72,6 +72,12 @@ class StandIn : public Backend {
   }
 
  protected:
+  /// Whether a copy of w x h pixels to (dx, dy) covers the whole of texture `dst`.
+  bool covers_whole(int dst, int dx, int dy, int w, int h) const {
+    int dw = 0, dh = 0;
+    return inner_->texture_size(dst, dw, dh) && dx <= 0 && dy <= 0 && dx + w >= dw && dy + h >= dh;
+  }
+
   std::unique_ptr<Backend> inner_;
 };
 

@@ -138,7 +138,7 @@ ParsedQuestion parse_question(const std::string& field) {
 
 long Quiz::row_number() const { return game::row_number(index); }
 
-const ContentRow& Quiz::row() const { return row_at(contenuto, index); }
+const ContentRow& BankScreen::row() const { return row_at(contenuto, index); }
 
 void Quiz::on_pre_create() { Instance::on_pre_create(); }
 

@@ -22,12 +22,23 @@ using ContentTable = std::array<ContentRow, 16>;
 /// The question bank as every quiz builds it (rows 1..15; row 0 unused).
 const ContentTable& question_bank();
 
-class Quiz : public mv::Instance {
+/// What the question and the clip before it share: their copy of the bank, the row they
+/// show and the greys of their panel.
+class BankScreen : public mv::Instance {
+ public:
+  ContentTable contenuto;
+  mv::Value index = 1;  // the row; every use reads it as a number
+  int bck_ltgray = 0, bck_ltgray2 = 0;  // panel centre and edge colours
+
+  /// Row `index` of `contenuto` (a text index reads as the number it writes out).
+  const ContentRow& row() const;
+};
+
+class Quiz : public BankScreen {
  public:
   static constexpr int kObject = quiz;
 
-  ContentTable contenuto;        // the question bank, rows 1..15
-  mv::Value index = 1;           // row to ask; every use reads it as a number
+  // contenuto: the question bank, rows 1..15; index: the row to ask
   std::string testo_domanda;     // the question, up to the first "|"
   double n_tasti = 0;            // number of answers
   std::vector<std::string> risposta = std::vector<std::string>(5);  // answers 1..n_tasti
@@ -36,7 +47,6 @@ class Quiz : public mv::Instance {
   double riposta_sbagliata = 0;  // 1 once a wrong answer was clicked
   double yy = 0;                 // vertical base of the button column
   double n = 0, i = 0;           // working fields of the parse and the button loop
-  int bck_ltgray = 0, bck_ltgray2 = 0;  // panel centre and edge colours
 
   void on_pre_create() override;
   void on_create() override;
@@ -45,8 +55,6 @@ class Quiz : public mv::Instance {
   void on_draw() override;
   void on_destroy() override;
 
-  /// Row `index` of `contenuto` (a text index reads as the number it writes out).
-  const ContentRow& row() const;
   /// The row number `index` names.
   long row_number() const;
 };

@@ -23,8 +23,6 @@ namespace {
 constexpr int kBoardMusic = 6;
 }  // namespace
 
-const ContentRow& Video::row() const { return row_at(contenuto, index); }
-
 void Video::on_pre_create() { Instance::on_pre_create(); }
 
 void Video::on_create() {

@@ -12,12 +12,12 @@
 
 namespace game {
 
-class Video : public mv::Instance {
+class Video : public BankScreen {
  public:
   static constexpr int kObject = video;
 
-  ContentTable contenuto;        // only rows 14 and 15 are written (column 6: the title)
-  mv::Value index = 1;           // the row, 14 or 15 (the dispatch gives "14" or "15")
+  // contenuto: only rows 14 and 15 are written (column 6: the title); index: the row, 14
+  // or 15 (the dispatch gives "14" or "15")
   std::string video_string;      // "" before alarm 0; the file name; "mobile" elsewhere
   int v = -4;                    // clip handle
   std::string fname;             // working_directory + file name
@@ -29,7 +29,6 @@ class Video : public mv::Instance {
   double dw = 0, dh = 0;         // web-view rectangle scale
   std::string titolo;            // the title drawn
   int tasto_ok = mv::noone;      // the watched button
-  int bck_ltgray = 0, bck_ltgray2 = 0;
   bool started = false;          // playback was seen running at least once
 
   void on_pre_create() override;
@@ -39,7 +38,6 @@ class Video : public mv::Instance {
   void on_draw() override;
   void on_destroy() override;
 
-  const ContentRow& row() const;
   /// Creates the "I watched the video" button below the picture area.
   void offer_watched_button();
 };

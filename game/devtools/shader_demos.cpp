@@ -56,17 +56,8 @@ void FullScreenDemoController::on_key_released(int key) {
   if (key == vk_shift) full_screen_effect = flipped(full_screen_effect);
 }
 
-void FullScreenDemoController::draw_help(double first_line_y) const {
-  draw_text(0, first_line_y, "Spacebar to toggle shader");
-  draw_text(0, first_line_y + 12, "Shift key to toggle fullscreen or sprite only");
-  draw_text(0, first_line_y + 24, "Escape key to exit");
-}
-
-// ---- Thermal ----
-
-void ObjControllerThermal::on_create() {
+void FullScreenDemoController::start_with(int shd) {
   draw_set_colour(c_white);
-  const int shd = shd_thermal_index();
   uni_time = shader_get_uniform(shd, "time");
   var_time_var = 0;
   uni_mouse_pos = shader_get_uniform(shd, "mouse_pos");
@@ -76,6 +67,18 @@ void ObjControllerThermal::on_create() {
   var_resolution_y = camera_get_view_height(kCamera);
   shader_enabled = 1;
   full_screen_effect = 1;
+}
+
+void FullScreenDemoController::draw_help(double first_line_y) const {
+  draw_text(0, first_line_y, "Spacebar to toggle shader");
+  draw_text(0, first_line_y + 12, "Shift key to toggle fullscreen or sprite only");
+  draw_text(0, first_line_y + 24, "Escape key to exit");
+}
+
+// ---- Thermal ----
+
+void ObjControllerThermal::on_create() {
+  start_with(shd_thermal_index());
   make_view_surface();
 }
 
@@ -94,23 +97,13 @@ void ObjControllerThermal::on_draw_gui() {
 // ---- Wave ----
 
 void ObjControllerWave::on_create() {
-  draw_set_colour(c_white);
-  const int shd = shd_wave_asset;
-  uni_time = shader_get_uniform(shd, "time");
-  var_time_var = 0;
-  uni_mouse_pos = shader_get_uniform(shd, "mouse_pos");
-  mouse_relative_to_view();
-  uni_resolution = shader_get_uniform(shd, "resolution");
-  var_resolution_x = camera_get_view_width(kCamera);
-  var_resolution_y = camera_get_view_height(kCamera);
-  uni_wave_amount = shader_get_uniform(shd, "wave_amount");
+  start_with(shd_wave_asset);
+  uni_wave_amount = shader_get_uniform(shd_wave_asset, "wave_amount");
   var_wave_amount = 20;
-  uni_wave_distortion = shader_get_uniform(shd, "wave_distortion");
+  uni_wave_distortion = shader_get_uniform(shd_wave_asset, "wave_distortion");
   var_wave_distortion = 30;
-  uni_wave_speed = shader_get_uniform(shd, "wave_speed");
+  uni_wave_speed = shader_get_uniform(shd_wave_asset, "wave_speed");
   var_wave_speed = 2;
-  shader_enabled = 1;
-  full_screen_effect = 1;
   make_view_surface();
 }
 

@@ -51,6 +51,9 @@ class FullScreenDemoController : public DemoController {
   void on_key_released(int key) override;
 
  protected:
+  /// The start of a create handler: white text, the time, mouse and resolution uniforms
+  /// of `shd` with their first values, both flags on.
+  void start_with(int shd);
   void draw_help(double first_line_y) const;
 };
 

@@ -14,6 +14,7 @@
 #include "game/globals.h"
 #include "game/widgets/pop_up.h"
 #include "game/widgets/texts.h"
+#include "game/widgets/wave_shader.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
 
@@ -146,19 +147,15 @@ void CtrlFabbrica::on_create() {
   // The wave strip's shader values. A room without views takes the whole room.
   const int cam = view_camera(0);
   const bool has_cam = cam >= 0 && static_cast<size_t>(cam) < Engine::get().cameras.size();
-  uni_time = shader_get_uniform(shd_wave, "time");
+  wave_shader_find_uniforms(*this, shd_wave);
   var_time_var = 0;
   uni_mouse_pos = shader_get_uniform(shd_wave, "mouse_pos");
   var_mouse_pos_x = mouse_x() - (has_cam ? camera_get_view_x(cam) : 0);
   var_mouse_pos_y = mouse_y() - (has_cam ? camera_get_view_y(cam) : 0);
-  uni_resolution = shader_get_uniform(shd_wave, "resolution");
   var_resolution_x = has_cam ? camera_get_view_width(cam) : room_width();
   var_resolution_y = has_cam ? camera_get_view_height(cam) : room_height();
-  uni_wave_amount = shader_get_uniform(shd_wave, "wave_amount");
   var_wave_amount = 80;
-  uni_wave_distortion = shader_get_uniform(shd_wave, "wave_distortion");
   var_wave_distortion = 750;
-  uni_wave_speed = shader_get_uniform(shd_wave, "wave_speed");
   var_wave_speed = 0.65;
 }
 

@@ -41,6 +41,26 @@ int make_button(const Intro& self, double x, double y, std::string_view text) {
   return id;
 }
 
+// A logo starts small and unseen.
+void start_logo(Intro& self, int sprite) {
+  self.image_alpha = 0;
+  self.image_xscale = 0.5;
+  self.sprite_index = sprite;
+}
+
+// From the clock's 400 to 700 a logo fades in and grows to three quarters; after 900 it
+// fades out and grows faster.
+void show_logo(Intro& self) {
+  if (between(self.time, 400, 700)) {
+    self.image_alpha += 0.01;
+    if (num_lt(self.image_xscale, 0.75)) self.image_xscale += 0.001;
+  }
+  if (num_gt(self.time, 900)) {
+    self.image_alpha -= 0.05;
+    self.image_xscale += 0.005;
+  }
+}
+
 }  // namespace
 
 void Intro::on_pre_create() {}
@@ -80,38 +100,18 @@ void Intro::on_step() {
   if (!num_lt(time, 300) && num_lt(time, 400)) {
     if (num_gt(image_alpha, 0)) image_alpha -= 0.02;
   }
+  // The second logo runs the show twice a step, so it fades in and out twice as fast as
+  // the third; then the clock goes back to 400 for the third.
   if (num_eq(torvel, 0)) {
-    if (num_eq(time, 400)) {
-      image_alpha = 0;
-      image_xscale = 0.5;
-      sprite_index = kSprLogo2;
-    }
-    if (between(time, 400, 700)) {
-      image_alpha += 0.01;
-      if (num_lt(image_xscale, 0.75)) image_xscale += 0.001;
-    }
-    if (num_gt(time, 900)) {
-      image_alpha -= 0.05;
-      image_xscale += 0.005;
-      if (num_gt(time, 994)) {
-        time = 400;
-        torvel = 1;
-      }
+    if (num_eq(time, 400)) start_logo(*this, kSprLogo2);
+    show_logo(*this);
+    if (num_gt(time, 994)) {
+      time = 400;
+      torvel = 1;
     }
   }
-  if (num_eq(time, 400) && num_eq(torvel, 1)) {
-    image_alpha = 0;
-    image_xscale = 0.5;
-    sprite_index = kSprLogo3;
-  }
-  if (between(time, 400, 700)) {
-    image_alpha += 0.01;
-    if (num_lt(image_xscale, 0.75)) image_xscale += 0.001;
-  }
-  if (num_gt(time, 900)) {
-    image_alpha -= 0.05;
-    image_xscale += 0.005;
-  }
+  if (num_eq(time, 400) && num_eq(torvel, 1)) start_logo(*this, kSprLogo3);
+  show_logo(*this);
 
   // The nickname slide and its "Done".
   if (num_eq(time, 1000)) {

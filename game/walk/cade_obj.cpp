@@ -16,19 +16,20 @@ using namespace mv;
 namespace game {
 
 void CadeObj::on_create() {
-  cadi = 0;
-  g = 0;
-  sprite_index = spr_cade;
-  contact = 0;
+  arm();
   depth = kTerrainDepth;
 }
 
 void CadeObj::rearm() {
+  arm();
+  solid = true;
+}
+
+void CadeObj::arm() {
   cadi = 0;
   g = 0;
   sprite_index = spr_cade;
   contact = 0;
-  solid = true;
 }
 
 void CadeObj::on_step() {

@@ -22,6 +22,9 @@ class CadeObj : public mv::Instance {
 
   /// Back to armed and solid (the restore after a lost life); a pending alarm stays.
   void rearm();
+
+ private:
+  void arm();  // armed, still and whole, not yet in the sea
 };
 
 }  // namespace game

@@ -21,36 +21,11 @@ namespace {
 constexpr int kWhite = 16777215;
 constexpr int kCoalPicture = 120;
 
-struct ItemName {
-  std::string_view name;
-  int picture;
-};
-
-// The item names and their pictures; the question pop-up and the explanations key on
-// the same names.
-constexpr std::array<ItemName, 15> kItems{{
-    {"A bike", 49},
-    {"A leaf", 131},
-    {"An electric motor", 115},
-    {"A water canteen", 126},
-    {"A simple cartoon packaging", 83},
-    {"A solar panel", 44},
-    {"An airplane", 41},
-    {"A piece of coal", 120},
-    {"A bus", 53},
-    {"A city map", 63},
-    {"A recycle bin", 121},
-    {"A megaphone", 43},
-    {"A car", 76},
-    {"A cow", 103},
-    {"A led", 129},
-}};
-
 }  // namespace
 
 int item_sprite(const std::string& name) {
-  for (const ItemName& i : kItems)
-    if (name == i.name) return i.picture;
+  for (const ItemPicture& i : kItemPictures)
+    if (name == i.name) return i.sprite;
   return -1;
 }
 

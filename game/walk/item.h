@@ -2,7 +2,9 @@
 // `item`: an object of the walk that asks whether it is a good thing. A touch freezes the
 // walk and opens the question; the item is parked outside the room (x -9999), so that a
 // restore can bring it back.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/instance.h"
 #include "game/objects.h"
@@ -26,6 +28,30 @@ class Item : public mv::Instance {
   void on_collision(mv::Instance& other) override;
   void on_draw() override;
 };
+
+struct ItemPicture {
+  std::string_view name;
+  int sprite;
+};
+/// The item names and their pictures; the question pop-up and the explanations key on the
+/// same names.
+inline constexpr std::array<ItemPicture, 15> kItemPictures{{
+    {"A bike", 49},
+    {"A leaf", 131},
+    {"An electric motor", 115},
+    {"A water canteen", 126},
+    {"A simple cartoon packaging", 83},
+    {"A solar panel", 44},
+    {"An airplane", 41},
+    {"A piece of coal", 120},
+    {"A bus", 53},
+    {"A city map", 63},
+    {"A recycle bin", 121},
+    {"A megaphone", 43},
+    {"A car", 76},
+    {"A cow", 103},
+    {"A led", 129},
+}};
 
 /// The picture of an item's name; -1 for a name that is not an item's.
 int item_sprite(const std::string& name);

@@ -7,6 +7,7 @@
 #include "base/value.h"
 #include "game/globals.h"
 #include "game/walk/walk_run.h"
+#include "game/widgets/wave_shader.h"
 #include "gfx/draw.h"
 #include "platform/input.h"
 #include "base/system.h"
@@ -77,11 +78,7 @@ void PlatformPlayer::on_create() {
   device_mouse_dbclick_enable(false);
   yspan = 0;
 
-  uni_time = shader_get_uniform(shd_wave, "time");
-  uni_resolution = shader_get_uniform(shd_wave, "resolution");
-  uni_wave_amount = shader_get_uniform(shd_wave, "wave_amount");
-  uni_wave_distortion = shader_get_uniform(shd_wave, "wave_distortion");
-  uni_wave_speed = shader_get_uniform(shd_wave, "wave_speed");
+  wave_shader_find_uniforms(*this, shd_wave);
   var_time_var = 0;
   var_resolution_x = camera_get_view_width(view_camera(0));
   var_resolution_y = camera_get_view_height(view_camera(0));

@@ -11,6 +11,7 @@
 #include "base/value.h"
 #include "game/widgets/year_bar.h"
 #include "game/flow/ctrl.h"
+#include "game/flow/loading.h"
 #include "game/globals.h"
 #include "game/rooms.h"
 #include "game/walk/platform_player.h"
@@ -110,34 +111,11 @@ void hide_outside_strips(double rw, double bottom) {
 }
 
 void end_fade(PlatformPlayer& p) {
-  audio_stop_all();
   p.death = 0;
-  p.alpha_screen += 0.01;
-  const double rw = room_width(), rh = room_height();
-  draw_set_alpha(p.alpha_screen);
-  draw_rectangle_colour(0, 0, rw, rh, c_white, c_white, c_white, c_white, false);
-  draw_set_alpha(1);
-  if (num_ge(p.alpha_screen, 0.95)) {
-    // The board draws its panels afresh.
-    each<Ctrl>([](Ctrl& c) {
-      surface_free(c.surf);
-      surface_free(c.bar_surf);
-      surface_free(c.location_surf);
-    });
-    draw_set_font(fnt_loading);
-    draw_set_colour(c_white);
-    draw_rectangle(0, 0, rw, rh, false);
-    draw_set_colour(c_dkgray);
-    draw_set_halign(fa_center);
-    draw_set_valign(fa_middle);
-    draw_text_transformed(rw / 2, rh / 2, "LOADING...", 1, 1, 0);
-    draw_set_halign(fa_left);
-  }
-  if (num_ge(p.alpha_screen, 1)) {
-    audio_stop_all();
-    draw_texture_flush();
-    room_goto(rm_game);
-  }
+  fade_back_to_board(p.alpha_screen);
+  // Once the loading screen shows, the rest of the walk's frame is drawn centred vertically,
+  // as it always has been.
+  if (num_ge(p.alpha_screen, 0.95)) draw_set_valign(fa_middle);
 }
 
 void death_fade(PlatformPlayer& p) {

@@ -16,7 +16,7 @@ inline constexpr int snd_jump = 0, snd_music = 3, snd_underwater = 17, snd_wrong
 // Sprite assets.
 inline constexpr int spr_life = 54, spr_arrow = 127;
 // Font assets.
-inline constexpr int fnt_loading = 0, fnt_bar_label = 2, fnt_bar_year = 3;
+inline constexpr int fnt_bar_label = 2, fnt_bar_year = 3;
 // The wave shader.
 inline constexpr int shd_wave = 1;
 

@@ -13,6 +13,7 @@
 #include "game/flow/ctrl.h"
 #include "game/globals.h"
 #include "game/rooms.h"
+#include "game/walk/item.h"
 #include "game/walk/platform_player.h"
 #include "game/widgets/tasto.h"
 #include "game/widgets/texts.h"
@@ -30,20 +31,6 @@ constexpr int snd_open = 36, snd_walk_music = 3, snd_lose = 28, snd_win = 33, sn
 constexpr int spr_rays = 36;
 // Font assets.
 constexpr int fnt_popup = 3;
-
-struct ItemPicture {
-  std::string_view name;
-  int sprite;
-};
-// In the order they are tested: a later match overrides an earlier one.
-constexpr std::array<ItemPicture, 15> kItemPictures{{
-    {"A bike", 49},           {"A leaf", 131},        {"An electric motor", 115},
-    {"A water canteen", 126}, {"A simple cartoon packaging", 83},
-    {"A solar panel", 44},    {"An airplane", 41},    {"A piece of coal", 120},
-    {"A bus", 53},            {"A city map", 63},     {"A recycle bin", 121},
-    {"A megaphone", 43},      {"A car", 76},          {"A cow", 103},
-    {"A led", 129},
-}};
 
 /// The top-left corner and size of view 0's camera.
 struct ViewRect {
@@ -199,6 +186,7 @@ void PopUp::on_draw() {
   const bool item_layout = num_eq(yes_no_da_creare, 1) && !num_eq(hmargin, 300) &&
                            num_eq(quit, 0) && num_eq(fabbrica, 0);
   if (item_layout) {
+    // The picture of the item the question names; a later match overrides an earlier one.
     for (const ItemPicture& p : kItemPictures)
       if (string_pos(p.name, testo) > 0) spr = p.sprite;
     r += 2;

@@ -13,18 +13,11 @@
 #include "game/objects.h"
 #include "game/rooms.h"
 #include "engine/datafile.h"
+#include "support/game_fixture.h"
 
 namespace {
 
-const std::string kData = std::string(MV_BINARY_DIR) + "/data/";
-
-class CoastAssets : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mv::Engine::reset();
-    ASSERT_NO_THROW(mv::load_data_folder(kData));
-  }
-};
+class CoastAssets : public mvtest::DataFolderTest {};
 
 TEST_F(CoastAssets, EveryCatalogueBuildingIsFoundByNameAndFitsItsPlot) {
   for (int n : game::kBuildingDraw) {

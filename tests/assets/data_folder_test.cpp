@@ -17,6 +17,7 @@
 #include "game/objects.h"
 #include "game/rooms.h"
 #include "engine/datafile.h"
+#include "support/game_fixture.h"
 #include "io/image.h"
 #include "text/font.h"
 
@@ -26,12 +27,8 @@ namespace {
 
 const std::string kData = std::string(MV_BINARY_DIR) + "/data/";
 
-class DataFolder : public ::testing::Test {
+class DataFolder : public mvtest::DataFolderTest {
  protected:
-  void SetUp() override {
-    mv::Engine::reset();
-    ASSERT_NO_THROW(mv::load_data_folder(kData));
-  }
   const mv::RoomDef& room(int index) {
     const mv::RoomDef* r = mv::Engine::get().room_def(index);
     if (!r) throw std::runtime_error("room " + std::to_string(index) + " is missing");

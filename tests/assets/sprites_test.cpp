@@ -6,19 +6,14 @@
 #include "base/assets.h"
 #include "engine/runtime.h"
 #include "engine/datafile.h"
+#include "support/game_fixture.h"
 #include "io/image.h"
 
 namespace {
 
 const std::string kData = std::string(MV_BINARY_DIR) + "/data/";
 
-class Sprites : public ::testing::Test {
- protected:
-  void SetUp() override {
-    mv::Engine::reset();
-    ASSERT_NO_THROW(mv::load_data_folder(kData));
-  }
-};
+class Sprites : public mvtest::DataFolderTest {};
 
 constexpr int kAny = -1;
 

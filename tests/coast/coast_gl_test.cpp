@@ -26,18 +26,8 @@ using Px = std::array<int, 3>;
 
 using mvtest::near_rgb;
 
-class CoastGlTest : public CoastTest {
+class CoastGlTest : public mvtest::WithOffscreenGl<CoastTest> {
  protected:
-  void SetUp() override {
-    CoastTest::SetUp();
-    if (IsSkipped()) return;
-    std::string err;
-    if (!gl_.start(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
-  }
-  void TearDown() override {
-    gl_.stop();
-    CoastTest::TearDown();
-  }
   Px canvas(int x, int y) {
     const auto p = mvtest::texture_pixel(0, x, y);
     return {p[0], p[1], p[2]};
@@ -51,13 +41,7 @@ class CoastGlTest : public CoastTest {
     mv::camera_set_view_pos(mv::view_camera(0), 0, g().y_target);
     mouse_gui(1024, 1150);
   }
-  void shot() {
-    if (const char* f = std::getenv("MV_COAST_SHOT")) {
-      std::string e;
-      mv::gfx::save_canvas_png(f, e);
-    }
-  }
-  mvtest::OffscreenGl gl_;
+  static void shot() { shot_to("MV_COAST_SHOT"); }
 };
 
 TEST_F(CoastGlTest, PlotGroundBandAndSlopeShowTheSeaState) {

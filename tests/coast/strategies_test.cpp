@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "coast_fixture.h"
 #include "game/widgets/texts.h"
+#include "support/play_table.h"
 
 using namespace coasttest;
 using game::Terreno;
@@ -143,17 +143,11 @@ class CoastStrategies : public CoastTest {
 };
 
 std::string table(const char* name, const Play& p) {
-  std::ostringstream o;
-  o << "### " << name << "\n\n"
-    << "| year | fund (C) | submerged | buildings | trees | illegal |\n"
-    << "|---|---|---|---|---|---|\n";
+  mvtest::PlayTable t(name, {"year", "fund (C)", "submerged", "buildings", "trees", "illegal"});
   for (const Year& y : p.years)
-    o << "| " << y.year << " | " << mv::string(y.fund) << " | "
-      << mv::string(mv::round(y.submerged * 100)) << "% | " << y.buildings << " | " << y.trees
-      << " | " << y.illegal << " |\n";
-  o << "\nEnd in " << p.end_year << ", result handed to the board " << p.result << "%; "
-    << p.presses << " presses.\n\n";
-  return o.str();
+    t.row(y.year, mv::string(y.fund), mv::string(mv::round(y.submerged * 100)) + "%", y.buildings, y.trees,
+          y.illegal);
+  return t.end("End in ", p.end_year, ", result handed to the board ", p.result, "%; ", p.presses, " presses.");
 }
 
 // Each play runs as its own test, so that the three run side by side; the table gathers

@@ -23,22 +23,11 @@ using game::ObjControllerThermal;
 using game::ObjControllerWave;
 using Px = std::array<int, 4>;
 
-class DemoGlTest : public mvtest::GameTest {
+class DemoGlTest : public mvtest::WithOffscreenGl<mvtest::GameTest> {
  protected:
-  void SetUp() override {
-    GameTest::SetUp();
-    if (IsSkipped()) return;
-    std::string err;
-    if (!gl_.start(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
-  }
   void TearDown() override {
-    if (gl_.on())
-      if (const char* f = std::getenv("MV_DEMO_SHOT")) {
-        std::string e;
-        mv::gfx::save_canvas_png(f, e);
-      }
-    gl_.stop();
-    GameTest::TearDown();
+    if (gl_.on()) shot_to("MV_DEMO_SHOT");
+    WithOffscreenGl::TearDown();
   }
   Px read(int tex, int x, int y) { return mvtest::texture_pixel(tex, x, y); }
   Px canvas(int x, int y) { return read(0, x, y); }
@@ -73,7 +62,6 @@ class DemoGlTest : public mvtest::GameTest {
     key_tap(key);
     step(2);
   }
-  mvtest::OffscreenGl gl_;
 };
 
 // The help texts lie in the top-left corner; the probes keep below them.
@@ -94,9 +82,7 @@ TEST_F(DemoGlTest, FullScreenDemosDrawTheirViewThroughTheShaderOnlyWhileItIsOn) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    mvtest::reset_engine_state();
-    mv::load_data_folder(mvtest::game_data_dir());
-    game::register_game();
+    fresh_game();
     mv::gfx_reset_state();
     start(c.room);
     mouse_gui(1500, 900);

@@ -18,6 +18,12 @@ constexpr int kThermalRoom = 8, kWaveRoom = 9, kRefractionRoom = 10;
 
 class DemoTest : public mvtest::GameTest {
  protected:
+  /// A fresh game started in `room`, one step in.
+  void enter(int room) {
+    fresh_game();
+    start(room);
+    step();
+  }
   // One step that holds `key` throughout (down before it, up after it).
   void hold_for(int key, int steps) {
     key_down(key);
@@ -32,11 +38,7 @@ TEST_F(DemoTest, DemoRoomsHoldTheirPairAndStayOutOfTheRoomOrder) {
                  Case{kWaveRoom, game::obj_controller_wave, game::obj_player_wave},
                  Case{kRefractionRoom, game::obj_controller_refraction, game::obj_player_refraction}}) {
     SCOPED_TRACE(c.room);
-    mvtest::reset_engine_state();
-    mv::load_data_folder(mvtest::game_data_dir());
-    game::register_game();
-    start(c.room);
-    step();
+    enter(c.room);
     EXPECT_EQ(count(c.controller), 1);
     EXPECT_EQ(count(c.player), 1);
     for (int r : engine().room_order()) EXPECT_NE(r, c.room);
@@ -118,11 +120,7 @@ TEST_F(DemoTest, KeysChangeTheSettings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    mvtest::reset_engine_state();
-    mv::load_data_folder(mvtest::game_data_dir());
-    game::register_game();
-    start(c.room);
-    step();
+    enter(c.room);
     if (c.how == tap) {
       key_tap(c.key);
       step(2);
@@ -173,11 +171,7 @@ TEST_F(DemoTest, OpposedKeysCancelAndParametersGoNegative) {
 TEST_F(DemoTest, EscapeEndsTheProgramOnThePress) {
   for (int room : {kThermalRoom, kWaveRoom, kRefractionRoom}) {
     SCOPED_TRACE(room);
-    mvtest::reset_engine_state();
-    mv::load_data_folder(mvtest::game_data_dir());
-    game::register_game();
-    start(room);
-    step();
+    enter(room);
     key_down(mv::vk_escape);
     step();
     EXPECT_TRUE(engine().ended());
@@ -202,11 +196,7 @@ TEST_F(DemoTest, HelpTextsAndTheirPlaces) {
   for (const Line& l : lines) {
     SCOPED_TRACE(l.text);
     if (l.room != room) {
-      mvtest::reset_engine_state();
-      mv::load_data_folder(mvtest::game_data_dir());
-      game::register_game();
-      start(room = l.room);
-      step();
+      enter(room = l.room);
     }
     const mv::DrawRecord* r = text_record(l.text);
     ASSERT_NE(r, nullptr);
@@ -232,11 +222,7 @@ TEST_F(DemoTest, FigureStandsAtHalfThePortAndWalks) {
 TEST_F(DemoTest, FigureWithoutItsControllerIsDrawnPlainly) {
   for (int room : {kThermalRoom, kWaveRoom}) {
     SCOPED_TRACE(room);
-    mvtest::reset_engine_state();
-    mv::load_data_folder(mvtest::game_data_dir());
-    game::register_game();
-    start(room);
-    step();
+    enter(room);
     mv::instance_destroy(room == kThermalRoom ? game::obj_controller_thermal : game::obj_controller_wave);
     step();
     bool figure = false;

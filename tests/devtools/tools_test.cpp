@@ -129,10 +129,7 @@ TEST_F(ToolsTest, MarkerTakesThePlayersSpriteAndBackingPicture) {
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.sprite);
-    mvtest::reset_engine_state();
-    game::reset_globals();
-    mv::load_data_folder(mvtest::game_data_dir());
-    game::register_game();
+    fresh_game();
     mv::set_os_override(k.os, -1);
     start(kToolsRoom);
     first<Ctrl>()->current_player = k.player;

@@ -27,10 +27,7 @@ TEST_F(EveryRoom, RunsTwoSecondsWithoutARunTimeError) {
   for (const auto& r : engine().rooms()) indices.push_back(r.index);
   ASSERT_FALSE(indices.empty());
   for (int index : indices) {
-    mvtest::reset_engine_state();
-    game::reset_globals();
-    mv::load_data_folder(mvtest::game_data_dir());
-    game::register_game();
+    fresh_game();
     try {
       start(index);
       step(120);

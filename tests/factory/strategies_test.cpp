@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "base/maths.h"
 #include "base/strings.h"
 #include "game/factory/offers.h"
 #include "factory/sim_fixture.h"
+#include "support/play_table.h"
 
 using namespace game;
 
@@ -155,17 +155,11 @@ class FactoryStrategies : public ftest::FactoryTest {
 };
 
 std::string table(const char* name, const Play& p) {
-  std::ostringstream o;
-  o << "### " << name << "\n\n"
-    << "| year | profit (C) | CO2 (kg) | sea line after (px) | staff | loss-year counter |\n"
-    << "|---|---|---|---|---|---|\n";
+  mvtest::PlayTable t(name, {"year", "profit (C)", "CO2 (kg)", "sea line after (px)", "staff", "loss-year counter"});
   for (const Year& y : p.years)
-    o << "| " << y.year << " | " << mv::string(mv::round(y.profit)) << " | "
-      << mv::string(mv::round(y.co2)) << " | " << mv::string(y.sea) << " | " << y.staff << " | "
-      << y.life << " |\n";
-  o << "\nEnd: " << p.end << " in " << p.end_year << ", result handed to the board "
-    << p.result << "%.\n\n";
-  return o.str();
+    t.row(y.year, mv::string(mv::round(y.profit)), mv::string(mv::round(y.co2)), mv::string(y.sea), y.staff,
+          y.life);
+  return t.end("End: ", p.end, " in ", p.end_year, ", result handed to the board ", p.result, "%.");
 }
 
 TEST_F(FactoryStrategies, EachStrategyPlaysToAnEndThatTheBoardGets) {

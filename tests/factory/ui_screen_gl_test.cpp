@@ -24,29 +24,17 @@ using Px = std::array<int, 4>;
 
 using mvtest::near_rgb;
 
-class FactoryScreen : public FactoryTest {
+class FactoryScreen : public mvtest::WithOffscreenGl<FactoryTest> {
  protected:
   void SetUp() override {
-    FactoryTest::SetUp();
+    WithOffscreenGl::SetUp();
     if (IsSkipped()) return;
-    std::string err;
-    if (!gl_.start(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
     mv::load_data_folder(mvtest::game_data_dir());  // again, now that textures can be made
     enter_factory();
     step();  // the staff tab opens
   }
-  void TearDown() override {
-    gl_.stop();
-    FactoryTest::TearDown();
-  }
   Px canvas(int x, int y) { return mvtest::texture_pixel(0, x, y); }
-  void shot() {
-    if (const char* file = std::getenv("MV_FACTORY_SHOT")) {
-      std::string e;
-      mv::gfx::save_canvas_png(file, e);
-    }
-  }
-  mvtest::OffscreenGl gl_;
+  static void shot() { shot_to("MV_FACTORY_SHOT"); }
 };
 
 // The sea covers everything under its line at half opacity in aqua; above the line the

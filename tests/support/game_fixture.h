@@ -43,6 +43,16 @@ inline bool game_data_available() {
   return std::filesystem::exists(game_data_dir() + "/game.json");
 }
 
+/// The data folder the build makes, loaded on a fresh engine: for tests of the assets
+/// themselves, with no game object registered and no room started.
+class DataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mv::Engine::reset();
+    ASSERT_NO_THROW(mv::load_data_folder(game_data_dir()));
+  }
+};
+
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,6 +85,15 @@ class GameTest : public ::testing::Test {
   mv::Engine& engine() { return mv::Engine::get(); }
   game::Globals& g() { return game::globals(); }
   const std::string& save_dir() const { return save_dir_; }
+
+  /// The engine, the globals and the game's objects afresh on the data folder, as at the
+  /// test's start: for a table of cases that each start a room of their own.
+  void fresh_game() {
+    reset_engine_state();
+    game::reset_globals();
+    mv::load_data_folder(game_data_dir());
+    game::register_game();
+  }
 
   // ---- Running ----
   /// Starts the game in the first room of the room order, or in `room`.

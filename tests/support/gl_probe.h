@@ -37,6 +37,33 @@ class OffscreenGl {
   bool on_ = false;
 };
 
+/// A fixture `Base` with off-screen OpenGL around each of its tests, skipped where either
+/// cannot start.
+template <class Base>
+class WithOffscreenGl : public Base {
+ protected:
+  void SetUp() override {
+    Base::SetUp();
+    if (this->IsSkipped()) return;
+    std::string err;
+    if (!gl_.start(err)) GTEST_SKIP() << "no off-screen OpenGL: " << err;
+  }
+  void TearDown() override {
+    gl_.stop();
+    Base::TearDown();
+  }
+  /// Writes the canvas as PNG to the file the environment variable `var` names, when it is
+  /// set: to look at what a test saw.
+  static void shot_to(const char* var) {
+    if (const char* file = std::getenv(var)) {
+      std::string e;
+      mv::gfx::save_canvas_png(file, e);
+    }
+  }
+
+  OffscreenGl gl_;
+};
+
 /// A pixel (red, green, blue, alpha) of a texture, 0 being the canvas, after what is
 /// pending has been drawn.
 inline std::array<int, 4> texture_pixel(int tex, int x, int y) {

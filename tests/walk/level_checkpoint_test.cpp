@@ -98,7 +98,7 @@ TEST_F(Flags, TheFileHoldsTheSaveOfTheFlagTouchedLast) {
 TEST_F(Flags, SaveWritesTheSixKeysAsTextWithTheSectionSpelledGlboal) {
   pl->yspan = 12.5;
   walk_save_checkpoint(*pl);
-  const std::string text = dir_.read("platform_save.ini");
+  const std::string text = save_.read("platform_save.ini");
   for (const char* part : {"[glboal]", "[water]", "[background]", "[player]", "y=\"12.500000\"",
                            "year=\"2030.000000\""})
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;

@@ -26,8 +26,7 @@
 #include "gfx/draw.h"
 #include "io/files.h"
 #include "base/system.h"
-#include "support/engine_fixture.h"
-#include "support/temp_dir.h"
+#include "support/game_objects_fixture.h"
 
 namespace game {
 void register_game();
@@ -58,19 +57,15 @@ class StillPlayer : public game::PlatformPlayer {
   void on_draw_gui() override {}
 };
 
-class LevelTest : public mvtest::EngineTest {
+class LevelTest : public mvtest::GameObjectsTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    mv::set_debug_sink([](const std::string&) {});
-    mv::set_os_override(mv::os_windows, -1);
-    game::register_game();
+    GameObjectsTest::SetUp();
     auto still = mv::object_def<StillPlayer>("platform_player");
     still.index = game::platform_player;
     still.sprite = game::spr_walk_player;
     mv::register_object(still);
-    game::reset_globals();
-    mv::set_file_roots(dir_.dir(), dir_.dir());
+    mv::set_file_roots(save_.dir(), save_.dir());  // the game reads and writes the test's folder only
     // The pieces' sprites with the sizes and origins of the data folder's.
     mvtest::add_box_sprite(game::spr_walk_player, 60, 120, 30, 120);
     mvtest::add_box_sprite(game::spr_solid, 64, 64);
@@ -91,11 +86,6 @@ class LevelTest : public mvtest::EngineTest {
     g().pausa = 0;
     g().life = 3;
   }
-  void TearDown() override {
-    mv::set_debug_sink(nullptr);
-    EngineTest::TearDown();
-  }
-
   game::Globals& g() { return game::globals(); }
 
   template <class T>
@@ -129,8 +119,6 @@ class LevelTest : public mvtest::EngineTest {
       if (r.kind == mv::DrawRecord::Kind::sprite && r.sprite == sprite) out.push_back(r);
     return out;
   }
-
-  mvtest::TempDir dir_;
 };
 
 }  // namespace ltest

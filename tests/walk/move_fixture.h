@@ -16,7 +16,7 @@
 #include "game/walk/platform_player.h"
 #include "platform/input.h"
 #include "base/system.h"
-#include "support/engine_fixture.h"
+#include "support/game_objects_fixture.h"
 
 namespace movetest {
 
@@ -32,14 +32,10 @@ class Piece : public mv::Instance {
   static constexpr int kObject = Obj;
 };
 
-class MoveTest : public mvtest::EngineTest {
+class MoveTest : public mvtest::GameObjectsTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    mv::set_debug_sink([](const std::string&) {});
-    mv::set_os_override(mv::os_windows, -1);
-    game::register_game();
-    game::reset_globals();
+    GameObjectsTest::SetUp();
     mvtest::add_box_sprite(kSprBlock, 64, 64);
     mvtest::add_box_sprite(kSprFigure, 40, 100, 20, 100);
     piece<game::solid_obj>("solid_obj", true, -1);
@@ -54,10 +50,6 @@ class MoveTest : public mvtest::EngineTest {
           {game::rm_walk});
     engine().start(game::rm_walk);
     mv::audio_stop_all();
-  }
-  void TearDown() override {
-    mv::set_debug_sink(nullptr);
-    EngineTest::TearDown();
   }
 
   /// The figure with its feet at (x, y), in the state the create handler gives it, its

@@ -62,6 +62,16 @@ void background(int x, int y) {
                         make_colour_rgb(240, 180, 200), false);
 }
 
+// On white, the background under the copies drawn one by one, the one kShift to its right
+// under the cached picture and the bare one below; then the colour the previous drawer left.
+void backgrounds() {
+  draw_clear(c_white);
+  background(kLeft, kTop);
+  background(kLeft + kShift, kTop);
+  background(kLeft, kTop + kDown);
+  draw_set_colour(kTint);
+}
+
 class SoftShadowLook : public mvtest::GlTest {
  protected:
   void SetUp() override {
@@ -104,11 +114,7 @@ class SoftShadowLook : public mvtest::GlTest {
                            const std::function<void(double, double)>& cached, double x, double y,
                            int drift = kDrift) {
     frame([&] {
-      draw_clear(c_white);
-      background(kLeft, kTop);
-      background(kLeft + kShift, kTop);
-      background(kLeft, kTop + kDown);
-      draw_set_colour(kTint);
+      backgrounds();
       reference(x, y);
       draw_set_colour(kTint);
       draw_set_alpha(1);
@@ -205,11 +211,7 @@ TEST_F(SoftShadowLook, CachedShadowIsTheCopiesDrawnOneByOne) {
       quads.push_back({c.x + lengthdir_x(c.look.radius, a) + c.look.dx + ox,
                        c.y + lengthdir_y(c.look.radius, a) + c.look.dy + oy, c.xs, c.ys});
     frame([&] {
-      draw_clear(c_white);
-      background(kLeft, kTop);
-      background(kLeft + kShift, kTop);
-      background(kLeft, kTop + kDown);
-      draw_set_colour(kTint);
+      backgrounds();
       // One by one, as the shadow was always drawn.
       for (const CopyQuad& q : quads) {
         if (c.kind == Kind::sprite)
