@@ -1,6 +1,7 @@
 // The headless runner: options, the script format, and scripted runs of the built
 // program over a small fixture data folder, good and broken.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -527,8 +528,7 @@ TEST(RunnerWindow, FullScreenAndBackOnARealDisplay) {
   if (display.name().empty()) GTEST_SKIP() << "no display and no Xvfb to open a window on";
   ::setenv("DISPLAY", display.name().c_str(), 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* w = SDL_CreateWindow("test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 300, 200,
-                                   SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+  SDL_Window* w = window_create("test", true, SDL_WINDOW_RESIZABLE);
   ASSERT_NE(w, nullptr) << SDL_GetError();
   window_attach(w);
   auto settle = [] {
@@ -552,6 +552,43 @@ TEST(RunnerWindow, FullScreenAndBackOnARealDisplay) {
   settle();
   EXPECT_TRUE(window_get_fullscreen());
   window_attach(nullptr);
+  SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ::unsetenv("DISPLAY");
+}
+
+// Full screen, the game draws the canvas straight into a window of its display's size, so
+// the window must be that size for real: SDL reports the display's size at once, and on a
+// server without a window manager (the private Xvfb) nothing else would make it so. The
+// window's OpenGL framebuffer is its real size (a new context's viewport).
+TEST(RunnerWindow, AFullScreenWindowCoversItsDisplayFromTheStart) {
+  Display display;
+  if (display.name().empty()) GTEST_SKIP() << "no display and no Xvfb to open a window on";
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Rect bounds;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0) << SDL_GetError();
+  SDL_Window* w = window_create("test", true, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(w, nullptr) << SDL_GetError();
+  SDL_GLContext c = SDL_GL_CreateContext(w);
+  if (!c) {
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ::unsetenv("DISPLAY");
+    GTEST_SKIP() << "no OpenGL 3.3 context on this display: " << SDL_GetError();
+  }
+  int sw, sh;
+  SDL_GetWindowSize(w, &sw, &sh);
+  EXPECT_EQ(sw, bounds.w);
+  EXPECT_EQ(sh, bounds.h);
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], bounds.w) << "the window's framebuffer is narrower than its display";
+  EXPECT_EQ(viewport[3], bounds.h) << "the window's framebuffer is lower than its display";
+  SDL_GL_DeleteContext(c);
   SDL_DestroyWindow(w);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ::unsetenv("DISPLAY");
