@@ -504,6 +504,47 @@ TEST_F(Runner, AWindowStartsAndDrawsTheSameWhetherOrNotItsDriverStartsBesideSdl)
   ::unsetenv("SDL_AUDIODRIVER");
 }
 
+// On a machine's first launch the first frame's drawing code is compiled by the start-up
+// warm-up beside SDL, into Mesa's shader cache, where the window finds it: the first frame
+// must meet no drawing state the warm-up did not (that would be compiled on the main thread
+// before anything shows). The workers alone fill an empty cache in a launch whose window
+// cannot be made (no GL library for SDL); a launch after it adds nothing.
+TEST_F(Runner, TheFirstFrameFindsAllItsDrawingCodeInTheWarmUpsShaderCache) {
+  const std::string data = MV_BINARY_DIR "/data";
+  ASSERT_TRUE(fs::exists(data + "/game.json")) << "the data folder is not built";
+  Display display;
+  if (display.name().empty()) GTEST_SKIP() << "no display and no Xvfb to open a window on";
+  auto entries = [](const fs::path& cache) {
+    int n = 0;
+    if (fs::exists(cache))
+      for (const auto& e : fs::recursive_directory_iterator(cache))
+        if (e.is_regular_file() && e.path().filename() != "index") ++n;
+    return n;
+  };
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  for (const char* mode : {"", "--window "}) {
+    const fs::path cache = work_ / (*mode ? "cache_window" : "cache_full_screen");
+    ::setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
+    ::setenv("SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so.1", 1);
+    Outcome workers = run_program(std::string(mode) + "--seed 3 --steps 1 --data " + data, work_);
+    ::unsetenv("SDL_OPENGL_LIBRARY");
+    EXPECT_NE(workers.status, 0) << mode << ": the window should not open without its GL library";
+    const int warmed = entries(cache);
+    if (warmed == 0) {
+      ::unsetenv("MESA_SHADER_CACHE_DIR");
+      GTEST_SKIP() << "no warm-up here, or the driver keeps no shader cache";
+    }
+    Outcome launch = run_program(std::string(mode) + "--seed 3 --steps 1 --data " + data, work_);
+    ::unsetenv("MESA_SHADER_CACHE_DIR");
+    ASSERT_TRUE(launch.exited && launch.status == 0) << mode << launch.err;
+    EXPECT_EQ(entries(cache), warmed) << (*mode ? "a window" : "full screen")
+                                      << ": the first frame compiled code the warm-up did not";
+  }
+  ::unsetenv("DISPLAY");
+  ::unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(RunnerWindow, LeavingFullScreenFitsTheLargest16By9WindowIn90PercentOfTheDisplay) {
   struct Case { int uw, uh, w, h; };
   const Case cases[] = {
