@@ -97,16 +97,12 @@ int run_windowed(const RunOptions& opts, Loading& loading) {
     SDL_Quit();
     return 1;
   }
-  // Full screen unless asked otherwise; the window that F11 leaves it for is the largest
-  // 16:9 one within 90% of the display's usable area.
-  int ww, wh;
-  window_fit_size(0, ww, wh);
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (!opts.window) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_Window* w = SDL_CreateWindow("Marivelle", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+  // Full screen unless asked otherwise; the window that F11 leaves it for is the largest
+  // 16:9 one within 90% of the display's usable area.
+  SDL_Window* w = window_create("Marivelle", !opts.window, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!w) {
     std::fprintf(stderr, "marivelle: cannot open a window: %s\n", SDL_GetError());
     SDL_Quit();

@@ -693,6 +693,9 @@ int frame_of(int spr, double sub) {
 void sprite_quad(int spr, double sub, double lx0, double ly0, double lx1, double ly1, double fu0,
                  double fv0, double fu1, double fv1, double x, double y, double xs, double ys,
                  double rot, uint32_t col) {
+  // Scaled to nothing, it covers no pixel: its frame is neither decoded nor given a sheet
+  // for it (an icon that grows in from zero would make its sheet in the first frame).
+  if (xs == 0 || ys == 0) return;
   int frame = frame_of(spr, sub);
   if (frame < 0) return;
   const FrameTex* ft = sprite_frame_tex(spr, frame);

@@ -42,6 +42,28 @@ void window_fit_size(int display, int& w, int& h) {
   else fit_window(1280, 720, w, h);
 }
 
+SDL_Window* window_create(const char* title, bool fullscreen, uint32_t flags) {
+  int w, h;
+  window_fit_size(0, w, h);
+  SDL_Rect d;
+  if (!fullscreen || SDL_GetDisplayBounds(0, &d) != 0 || d.w < 1 || d.h < 1)
+    return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                            flags | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+  // SDL makes the system's window at the rectangle it is given and leaves full screen to
+  // the window manager. Made at the fitted size, a window on an X server without one (a
+  // bare server, a kiosk) kept that size while SDL reported the display's, so the canvas,
+  // drawn straight into a window of its size, showed cut, and Mesa copied onto it through
+  // code compiled anew at every launch. Made over the whole display it is full screen
+  // either way; the fitted rectangle is SDL's to remember for leaving full screen, as before
+  // (in full screen these calls only note it).
+  SDL_Window* s = SDL_CreateWindow(title, d.x, d.y, d.w, d.h, flags | SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (s) {
+    SDL_SetWindowSize(s, w, h);
+    SDL_SetWindowPosition(s, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  return s;
+}
+
 void window_set_fullscreen(bool f) {
   win().full = f;
   SDL_Window* s = win().sdl;

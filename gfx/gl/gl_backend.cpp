@@ -102,8 +102,8 @@ class GlBackend final : public Backend {
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_tex_);
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    window_order_copies_ = renderer && std::strncmp(renderer, "llvmpipe", 8) == 0 &&
-                           (epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_get_texture_sub_image"));
+    window_order_copies_ = window_order_targets(renderer, epoxy_gl_version(),
+                                                epoxy_has_gl_extension("GL_ARB_get_texture_sub_image"));
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);

@@ -2,8 +2,17 @@
 // The sources of the renderer's own programs. The renderer links them; the start-up
 // warm-up (gfx/gl/gl_warm_up.h) compiles the very same text, since the driver's shader
 // cache keeps compiled code under the program's exact source.
+#include <cstring>
 
 namespace mv::gfx {
+
+/// Whether the renderer stores the application surface (and what is copied onto the window
+/// like it) in the window's order, BGRA with an unused depth buffer: on Mesa's software
+/// renderer, where it can read such a texture back in its own order (OpenGL 4.5, or
+/// GL_ARB_get_texture_sub_image). The warm-up draws the first frame into a target made so.
+inline bool window_order_targets(const char* renderer, int version, bool has_get_texture_sub_image) {
+  return renderer && std::strncmp(renderer, "llvmpipe", 8) == 0 && (version >= 45 || has_get_texture_sub_image);
+}
 
 inline constexpr const char* kVertex = R"(#version 330 core
 in vec2 in_Position;

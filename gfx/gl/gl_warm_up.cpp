@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gfx/backend.h"
@@ -23,6 +24,7 @@ namespace {
   X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                       \
   X(PFNGLBINDBUFFERPROC, BindBuffer)                                       \
   X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                             \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                           \
   X(PFNGLBINDTEXTUREPROC, BindTexture)                                     \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                             \
   X(PFNGLBLENDEQUATIONPROC, BlendEquation)                                 \
@@ -38,6 +40,7 @@ namespace {
   X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                 \
   X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)                       \
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                 \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                     \
   X(PFNGLDELETESHADERPROC, DeleteShader)                                   \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                               \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                       \
@@ -46,16 +49,22 @@ namespace {
   X(PFNGLENABLEPROC, Enable)                                               \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)             \
   X(PFNGLFINISHPROC, Finish)                                               \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)             \
   X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)                   \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                       \
   X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                             \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                           \
   X(PFNGLGENTEXTURESPROC, GenTextures)                                     \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                             \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv)                                     \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                   \
   X(PFNGLGETSHADERIVPROC, GetShaderiv)                                     \
+  X(PFNGLGETSTRINGPROC, GetString)                                         \
+  X(PFNGLGETSTRINGIPROC, GetStringi)                                       \
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                       \
   X(PFNGLLINKPROGRAMPROC, LinkProgram)                                     \
   X(PFNGLPIXELSTOREIPROC, PixelStorei)                                     \
+  X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                     \
   X(PFNGLSCISSORPROC, Scissor)                                             \
   X(PFNGLSHADERSOURCEPROC, ShaderSource)                                   \
   X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                       \
@@ -93,6 +102,7 @@ class WarmUp {
     for (GLuint p : programs_) gl_.DeleteProgram(p);
     for (GLuint f : fbos_) gl_.DeleteFramebuffers(1, &f);
     for (GLuint t : textures_) gl_.DeleteTextures(1, &t);
+    for (GLuint r : renderbuffers_) gl_.DeleteRenderbuffers(1, &r);
     if (vbo_) gl_.DeleteBuffers(1, &vbo_);
     if (vao_) gl_.DeleteVertexArrays(1, &vao_);
   }
@@ -115,17 +125,25 @@ class WarmUp {
     GLuint canvas_fbo = 0;
     const GLuint canvas = texture(side_like(kCanvasWidth), side_like(kCanvasHeight), &canvas_fbo);
     if (!canvas) return false;
+    const GLuint textured = link(kVertex, kFragments[0]);
+    const GLuint own = texture(3, 3, nullptr);
+    if (!textured || !own) return false;
     if (part == WarmUpPart::draw) {
-      const GLuint textured = link(kVertex, kFragments[0]);
-      const GLuint own = texture(3, 3, nullptr);
-      if (!textured || !own) return false;
-      draw_blended(textured, own, canvas_fbo);
+      // The first logo is drawn into the application surface, stored as the renderer
+      // stores it (where that is the canvas's format, this is the same state as the
+      // other part's last).
+      GLuint surface_fbo = canvas_fbo;
+      if (window_order() && !texture(side_like(kCanvasWidth), side_like(kCanvasHeight), &surface_fbo, true))
+        return false;
+      draw_blended(textured, own, surface_fbo);
     } else {
       for (int i = 1; i < 4; ++i)
         if (!link(kVertex, kFragments[i])) return false;
       const GLuint present = link(kPresentVertex, kPresentFragment);
       if (!present) return false;
       show(present, canvas);
+      // The frames after the first in a window draw into the canvas's format.
+      draw_blended(textured, own, canvas_fbo);
     }
     gl_.Finish();
     return true;
@@ -170,9 +188,25 @@ class WarmUp {
     return 0;
   }
 
-  // A texture as the renderer makes one: linear, clamped, RGBA; a render target gets a
-  // framebuffer and starts cleared. 0 where the framebuffer is incomplete.
-  GLuint texture(int w, int h, GLuint* fbo) {
+  // As the renderer decides it (gl_programs.h).
+  bool window_order() const {
+    const char* renderer = reinterpret_cast<const char*>(gl_.GetString(GL_RENDERER));
+    GLint major = 0, minor = 0, n = 0;
+    gl_.GetIntegerv(GL_MAJOR_VERSION, &major);
+    gl_.GetIntegerv(GL_MINOR_VERSION, &minor);
+    gl_.GetIntegerv(GL_NUM_EXTENSIONS, &n);
+    bool sub_image = false;
+    for (GLint i = 0; i < n && !sub_image; ++i) {
+      const char* e = reinterpret_cast<const char*>(gl_.GetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
+      sub_image = e && std::strcmp(e, "GL_ARB_get_texture_sub_image") == 0;
+    }
+    return window_order_targets(renderer, major * 10 + minor, sub_image);
+  }
+
+  // A texture as the renderer makes one: linear, clamped, RGBA (stored in the window's
+  // order with an unused depth buffer beside it, for `window_order`); a render target gets
+  // a framebuffer and starts cleared. 0 where the framebuffer is incomplete.
+  GLuint texture(int w, int h, GLuint* fbo, bool window_order = false) {
     GLuint t = 0;
     gl_.GenTextures(1, &t);
     textures_.push_back(t);
@@ -184,12 +218,22 @@ class WarmUp {
     gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     uint8_t texels[4 * 4 * 4];
     for (size_t i = 0; i < sizeof texels; ++i) texels[i] = i % 4 == 3 ? 128 : 200;
-    gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, fbo ? nullptr : texels);
+    if (window_order) gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    else gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, fbo ? nullptr : texels);
     if (!fbo) return t;
     gl_.GenFramebuffers(1, fbo);
     fbos_.push_back(*fbo);
     gl_.BindFramebuffer(GL_FRAMEBUFFER, *fbo);
     gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t, 0);
+    if (window_order) {
+      GLuint depth = 0;
+      gl_.GenRenderbuffers(1, &depth);
+      renderbuffers_.push_back(depth);
+      gl_.BindRenderbuffer(GL_RENDERBUFFER, depth);
+      gl_.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+      gl_.BindRenderbuffer(GL_RENDERBUFFER, 0);
+      gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
     const bool ok = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
       gl_.Disable(GL_SCISSOR_TEST);
@@ -244,7 +288,7 @@ class WarmUp {
 
   const Gl& gl_;
   GLuint vao_ = 0, vbo_ = 0;
-  std::vector<GLuint> programs_, textures_, fbos_;
+  std::vector<GLuint> programs_, textures_, fbos_, renderbuffers_;
 };
 
 }  // namespace

@@ -19,11 +19,12 @@ using GlProcLoader = std::function<void*(const char* name)>;
 /// the driver compiles them side by side (compiling one state's code is one thread's work).
 enum class WarmUpPart {
   /// The textured program, and a picture in a texture of its own (the first logo's) blended
-  /// onto a target of the canvas's format, as the first frame draws.
+  /// onto a target of the application surface's format, as the first frame draws.
   draw,
   /// The other programs, and a target of the canvas's format shown scaled into the default
-  /// framebuffer, as the window shows a frame: that framebuffer must be a surface of the
-  /// window's format.
+  /// framebuffer, as the window shows a frame (that framebuffer must be a surface of the
+  /// window's format); then the picture blended onto such a target, as a window's frames
+  /// after the first draw.
   show,
 };
 

@@ -1,6 +1,7 @@
 // The headless runner: options, the script format, and scripted runs of the built
 // program over a small fixture data folder, good and broken.
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -503,6 +504,47 @@ TEST_F(Runner, AWindowStartsAndDrawsTheSameWhetherOrNotItsDriverStartsBesideSdl)
   ::unsetenv("SDL_AUDIODRIVER");
 }
 
+// On a machine's first launch the first frame's drawing code is compiled by the start-up
+// warm-up beside SDL, into Mesa's shader cache, where the window finds it: the first frame
+// must meet no drawing state the warm-up did not (that would be compiled on the main thread
+// before anything shows). The workers alone fill an empty cache in a launch whose window
+// cannot be made (no GL library for SDL); a launch after it adds nothing.
+TEST_F(Runner, TheFirstFrameFindsAllItsDrawingCodeInTheWarmUpsShaderCache) {
+  const std::string data = MV_BINARY_DIR "/data";
+  ASSERT_TRUE(fs::exists(data + "/game.json")) << "the data folder is not built";
+  Display display;
+  if (display.name().empty()) GTEST_SKIP() << "no display and no Xvfb to open a window on";
+  auto entries = [](const fs::path& cache) {
+    int n = 0;
+    if (fs::exists(cache))
+      for (const auto& e : fs::recursive_directory_iterator(cache))
+        if (e.is_regular_file() && e.path().filename() != "index") ++n;
+    return n;
+  };
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  for (const char* mode : {"", "--window "}) {
+    const fs::path cache = work_ / (*mode ? "cache_window" : "cache_full_screen");
+    ::setenv("MESA_SHADER_CACHE_DIR", cache.c_str(), 1);
+    ::setenv("SDL_OPENGL_LIBRARY", "/nonexistent/libGL.so.1", 1);
+    Outcome workers = run_program(std::string(mode) + "--seed 3 --steps 1 --data " + data, work_);
+    ::unsetenv("SDL_OPENGL_LIBRARY");
+    EXPECT_NE(workers.status, 0) << mode << ": the window should not open without its GL library";
+    const int warmed = entries(cache);
+    if (warmed == 0) {
+      ::unsetenv("MESA_SHADER_CACHE_DIR");
+      GTEST_SKIP() << "no warm-up here, or the driver keeps no shader cache";
+    }
+    Outcome launch = run_program(std::string(mode) + "--seed 3 --steps 1 --data " + data, work_);
+    ::unsetenv("MESA_SHADER_CACHE_DIR");
+    ASSERT_TRUE(launch.exited && launch.status == 0) << mode << launch.err;
+    EXPECT_EQ(entries(cache), warmed) << (*mode ? "a window" : "full screen")
+                                      << ": the first frame compiled code the warm-up did not";
+  }
+  ::unsetenv("DISPLAY");
+  ::unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(RunnerWindow, LeavingFullScreenFitsTheLargest16By9WindowIn90PercentOfTheDisplay) {
   struct Case { int uw, uh, w, h; };
   const Case cases[] = {
@@ -527,8 +569,7 @@ TEST(RunnerWindow, FullScreenAndBackOnARealDisplay) {
   if (display.name().empty()) GTEST_SKIP() << "no display and no Xvfb to open a window on";
   ::setenv("DISPLAY", display.name().c_str(), 1);
   ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* w = SDL_CreateWindow("test", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 300, 200,
-                                   SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_RESIZABLE);
+  SDL_Window* w = window_create("test", true, SDL_WINDOW_RESIZABLE);
   ASSERT_NE(w, nullptr) << SDL_GetError();
   window_attach(w);
   auto settle = [] {
@@ -552,6 +593,43 @@ TEST(RunnerWindow, FullScreenAndBackOnARealDisplay) {
   settle();
   EXPECT_TRUE(window_get_fullscreen());
   window_attach(nullptr);
+  SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ::unsetenv("DISPLAY");
+}
+
+// Full screen, the game draws the canvas straight into a window of its display's size, so
+// the window must be that size for real: SDL reports the display's size at once, and on a
+// server without a window manager (the private Xvfb) nothing else would make it so. The
+// window's OpenGL framebuffer is its real size (a new context's viewport).
+TEST(RunnerWindow, AFullScreenWindowCoversItsDisplayFromTheStart) {
+  Display display;
+  if (display.name().empty()) GTEST_SKIP() << "no display and no Xvfb to open a window on";
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_Rect bounds;
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0) << SDL_GetError();
+  SDL_Window* w = window_create("test", true, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(w, nullptr) << SDL_GetError();
+  SDL_GLContext c = SDL_GL_CreateContext(w);
+  if (!c) {
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ::unsetenv("DISPLAY");
+    GTEST_SKIP() << "no OpenGL 3.3 context on this display: " << SDL_GetError();
+  }
+  int sw, sh;
+  SDL_GetWindowSize(w, &sw, &sh);
+  EXPECT_EQ(sw, bounds.w);
+  EXPECT_EQ(sh, bounds.h);
+  GLint viewport[4] = {0, 0, 0, 0};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], bounds.w) << "the window's framebuffer is narrower than its display";
+  EXPECT_EQ(viewport[3], bounds.h) << "the window's framebuffer is lower than its display";
+  SDL_GL_DeleteContext(c);
   SDL_DestroyWindow(w);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ::unsetenv("DISPLAY");
