@@ -69,7 +69,7 @@ void trace_frame(const std::string& room, int i) {
   t.out << room << ' ' << i << ' ' << peak << ' ' << status_mb("VmRSS") << ' ' << rollup_mb("Anonymous") << ' '
         << rollup_mb("Rss") - rollup_mb("Anonymous") << ' ' << m.uordblks / mb << ' ' << m.fordblks / mb << ' '
         << m.hblkhd / mb << ' ' << mv::gfx::sprite_texture_bytes() / mb << ' ' << surfaces / mb << ' '
-        << mv::gfx::text_cache_stats().pages * 4.0 << '\n';
+        << mv::gfx::text_cache_stats().bytes / mb << '\n';
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -89,7 +89,7 @@ void report(benchmark::State& state, const std::string& n) {
   double surfaces = 0;
   for (auto& [id, s] : mv::gfx::st().surfaces) surfaces += 4.0 * s.w * s.h;
   state.counters["surfaces_mb_" + n] = surfaces / 1048576.0;
-  state.counters["text_atlas_mb_" + n] = mv::gfx::text_cache_stats().pages * 4.0;  // one byte a texel
+  state.counters["text_atlas_mb_" + n] = mv::gfx::text_cache_stats().bytes / 1048576.0;
 }
 
 // With MV_MEMORY_SHOTS=DIR, the canvas of a few frames of every room is written there as

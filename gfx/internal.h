@@ -114,11 +114,13 @@ void effects_forget_textures();
 // Fonts (text_draw.cpp).
 void fonts_reset_textures();
 /// Text lines are drawn from cached pictures in a bounded atlas of `pages` pages of
-/// `side` pixels (4 of 2048 unless changed); disabled, every glyph is its own quad. Tests
+/// `side` pixels (4 of 2048 unless changed), each page's texture only as tall as the rows it
+/// uses, in powers of two; disabled, every glyph is its own quad. Tests
 /// compare the two and shrink the atlas to show eviction. Forgets every picture.
 void text_cache_configure(bool enabled, int pages = 4, int side = 2048);
 struct TextCacheStats {
   int pages = 0;           // pages in use now
+  size_t bytes = 0;        // their textures' texels now, one byte each
   int lines = 0;           // pictures held now
   int pages_made = 0;      // since the start
   int lines_rendered = 0;  // pictures made since the start

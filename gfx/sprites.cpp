@@ -122,12 +122,17 @@ void report(int spr, const std::string& what) {
     std::fprintf(stderr, "marivelle: sprite %d: %s\n", spr, what.c_str());
 }
 
-bool frame_image(int spr, int frame, Image& out) {
+// The pixels of a sprite made while running, kept by it; null for another sprite.
+const std::vector<Image>* dynamic_frames(int spr) {
   const SpriteAsset* dyn = sprite_asset(spr);
   auto d = dynamic_images().find(spr);
-  if (dyn && dyn->dynamic && d != dynamic_images().end()) {
-    if (frame < 0 || frame >= static_cast<int>(d->second.size())) return false;
-    out = d->second[frame];
+  return dyn && dyn->dynamic && d != dynamic_images().end() ? &d->second : nullptr;
+}
+
+bool frame_image(int spr, int frame, Image& out) {
+  if (const std::vector<Image>* d = dynamic_frames(spr)) {
+    if (frame < 0 || frame >= static_cast<int>(d->size())) return false;
+    out = (*d)[frame];
     return true;
   }
   const SpriteAsset* a = sprite_asset(spr);
@@ -857,12 +862,21 @@ int sprite_create_from_surface(int surf, int x, int y, int w, int h, bool remove
     // Only the part inside the surface is read; the rest stays transparent.
     int sx = std::max(0, x), sy = std::max(0, y);
     int ex = std::min(s->w, x + w), ey = std::min(s->h, y + h);
-    if (ex > sx && ey > sy) {
-      std::vector<uint8_t> part(static_cast<size_t>(ex - sx) * (ey - sy) * 4);
-      if (backend().texture_read(s->tex, sx, sy, ex - sx, ey - sy, part.data())) {
-        for (int yy = sy; yy < ey; ++yy)
+    // Whole rows straight into the picture; a narrower part through a strip of rows at a
+    // time. A copy of the whole part beside the picture would double a screen-sized
+    // capture's 9 MB.
+    const int pw = ex - sx;
+    if (pw == w) {
+      if (ey > sy) backend().texture_read(s->tex, sx, sy, pw, ey - sy, &img.rgba[static_cast<size_t>(sy - y) * w * 4]);
+    } else if (pw > 0) {
+      constexpr int kRows = 64;
+      std::vector<uint8_t> part(static_cast<size_t>(pw) * kRows * 4);
+      for (int y0 = sy; y0 < ey; y0 += kRows) {
+        const int n = std::min(kRows, ey - y0);
+        if (!backend().texture_read(s->tex, sx, y0, pw, n, part.data())) break;
+        for (int yy = y0; yy < y0 + n; ++yy)
           std::memcpy(&img.rgba[(static_cast<size_t>(yy - y) * w + (sx - x)) * 4],
-                      &part[static_cast<size_t>(yy - sy) * (ex - sx) * 4], static_cast<size_t>(ex - sx) * 4);
+                      &part[static_cast<size_t>(yy - y0) * pw * 4], static_cast<size_t>(pw) * 4);
       }
     }
   }
@@ -883,8 +897,15 @@ void sprite_delete(int spr) {
 bool sprite_save(int spr, int subimg, const std::string& fname) {
   int frame = frame_of(spr, subimg);
   if (frame < 0 || fname.empty()) return false;
-  Image img;
-  if (!frame_image(spr, frame, img)) return false;
+  // A sprite made while running is written from its own pixels, not from a copy of them.
+  Image loaded;
+  const Image* img = &loaded;
+  if (const std::vector<Image>* d = dynamic_frames(spr)) {
+    if (frame >= static_cast<int>(d->size())) return false;
+    img = &(*d)[frame];
+  } else if (!frame_image(spr, frame, loaded)) {
+    return false;
+  }
   // Like every write of the game's, into the save folder and nowhere else.
   const std::string path = resolve_write_path(fname);
   if (path.empty()) {
@@ -892,7 +913,7 @@ bool sprite_save(int spr, int subimg, const std::string& fname) {
     return false;
   }
   std::string err;
-  if (!image_save_png(path, img, err)) {
+  if (!image_save_png(path, *img, err)) {
     std::fprintf(stderr, "marivelle: sprite_save: %s: %s\n", fname.c_str(), err.c_str());
     return false;
   }

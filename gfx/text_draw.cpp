@@ -111,6 +111,7 @@ struct Shelf {
 
 struct AtlasPage {
   int tex = 0;
+  int rows = 0;             // the texture's height: the page's top rows, as many as used
   std::vector<Shelf> shelves;
   int bottom = 0;           // first row below every shelf
   uint64_t last_use = 0;
@@ -188,6 +189,35 @@ bool page_fit(AtlasPage& p, int side, int w, int h, int& x, int& y) {
   return true;
 }
 
+// A page's texture holds only its top rows, a power of two of them that covers every
+// shelf: most pages are far from full (the factory's second is a tenth full), and each row
+// is a row of texels on the software renderer. The page's texture coordinates then scale
+// by a power of two as it grows, so a picture samples the same texels with the same
+// weights at any height. Past its height a page is made again taller, its rows copied.
+int page_rows(int bottom, int side) {
+  int rows = std::min(128, side);
+  while (rows < bottom && rows < side) rows *= 2;
+  return rows;
+}
+
+// Makes the texture of page `p` tall enough for its shelves; false when it cannot (the
+// page then holds what it held).
+bool page_grow(AtlasPage& p, int side) {
+  const int rows = page_rows(p.bottom, side);
+  if (p.tex && rows <= p.rows) return true;
+  Backend& b = backend();
+  const int tex = b.coverage_create(side, rows);
+  if (!tex) return false;
+  if (p.tex) {
+    // A target starts transparent, as a page cleared whole: the rows it had go on top.
+    b.texture_copy(tex, 0, 0, p.tex, 0, 0, side, p.rows);
+    b.texture_delete(p.tex);
+  }
+  p.tex = tex;
+  p.rows = rows;
+  return true;
+}
+
 // Empties a page for reuse: its lines are forgotten and its texture cleared on next use.
 void page_evict(Atlas& a, int pi) {
   AtlasPage& p = a.pages[pi];
@@ -206,8 +236,8 @@ struct AtlasPass {
     Backend& b = backend();
     View v;
     v.target = p.tex;
-    v.vw = v.vh = side;
-    v.ww = v.wh = side;
+    v.vw = v.ww = side;
+    v.vh = v.wh = p.rows;
     b.set_view(v);  // draws what the caller has pending, as the caller set it up
     if (!open) {
       b.set_blend(kBlendCoverage);
@@ -293,13 +323,12 @@ Place line_picture(const text::Font* f, const text::Line& line, const PageTex& p
   bool fresh = false;
   if (pi < 0 && static_cast<int>(a.pages.size()) < cfg.pages) {
     AtlasPage p;
-    p.tex = backend().coverage_create(cfg.side, cfg.side);
-    if (!p.tex) return Place::direct;
+    page_fit(p, cfg.side, sw, sh, x, y);
+    if (!page_grow(p, cfg.side)) return Place::direct;
     a.pages.push_back(std::move(p));
     pi = static_cast<int>(a.pages.size()) - 1;
     ++a.stats.pages_made;
     fresh = true;
-    page_fit(a.pages[pi], cfg.side, sw, sh, x, y);
   }
   if (pi < 0) {
     // Full: the page used least recently is emptied and reused.
@@ -311,6 +340,7 @@ Place line_picture(const text::Font* f, const text::Line& line, const PageTex& p
     page_fit(a.pages[pi], cfg.side, sw, sh, x, y);
   }
   AtlasPage& p = a.pages[pi];
+  if (!page_grow(p, cfg.side)) return Place::direct;  // the place stays taken, unused
   pass.to_page(p, cfg.side);
   // Transparent white: filtering at a picture's edge then fades its alpha, not its colour,
   // as it does on the glyph page.
@@ -400,10 +430,10 @@ void draw_block(double x, double y, const std::string& s, double sep, double wra
   auto picture_quad = [&](size_t li, const LinePic& pic) {
     const text::Line& line = L.lines[li];
     const AtlasPage& page = atlas().pages[pic.page];
-    double is = 1.0 / atlas_config().side;
+    double is = 1.0 / atlas_config().side, it = 1.0 / page.rows;
     double lx0 = line_x0(line) + pic.bx - 0.5, ly0 = top + L.sep * li + pic.by - 0.5;
     double lw = pic.w + 1.0, lh = pic.h + 1.0;
-    double u0 = (pic.x - 0.5) * is, v0 = (pic.y - 0.5) * is, v1 = (pic.y + pic.h + 0.5) * is;
+    double u0 = (pic.x - 0.5) * is, v0 = (pic.y - 0.5) * it, v1 = (pic.y + pic.h + 0.5) * it;
     // Strips, in picture units: as many as glyphs, so that the colour follows the box's
     // bilinear blend as closely as the glyphs' own quads do.
     std::vector<double>& cuts = atlas().cuts;
@@ -486,6 +516,7 @@ void text_cache_configure(bool enabled, int pages, int side) {
 TextCacheStats text_cache_stats() {
   TextCacheStats s = atlas().stats;
   s.pages = static_cast<int>(atlas().pages.size());
+  for (const AtlasPage& p : atlas().pages) s.bytes += static_cast<size_t>(atlas_config().side) * p.rows;
   s.lines = static_cast<int>(atlas().lines.size());
   return s;
 }

@@ -722,13 +722,26 @@ class GlBackend final : public Backend {
   }
 
   // Appends vertices to the vertex buffer and gives the index of the first. Batches are
-  // appended to one buffer, and only a full one is replaced by fresh storage: fresh storage
-  // for every batch is a new allocation per batch in a software driver, on the thread that
-  // feeds the renderer.
+  // appended to one buffer: fresh storage for every batch is a new allocation per batch in
+  // a software driver, on the thread that feeds the renderer. A full buffer starts again
+  // at its front, its contents invalidated by the mapping that writes them: a driver whose
+  // draws may still read them gives fresh storage then, and Mesa's software renderer, whose
+  // draws have read their vertices by the time they return, the same, where new storage
+  // (4 MB, zeroed) was made before the old was let go.
   size_t upload(const Vertex* v, size_t n) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     size_t bytes = n * sizeof(Vertex);
     if (vbo_used_ + bytes > vbo_size_) {
+      if (bytes <= vbo_size_) {
+        if (void* p = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes),
+                                       GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT)) {
+          std::memcpy(p, v, bytes);
+          if (glUnmapBuffer(GL_ARRAY_BUFFER)) {
+            vbo_used_ = bytes;
+            return 0;
+          }
+        }
+      }
       vbo_size_ = std::max({bytes, vbo_size_, kMinVertexBuffer});
       glBufferData(GL_ARRAY_BUFFER, vbo_size_, nullptr, GL_STREAM_DRAW);
       vbo_used_ = 0;

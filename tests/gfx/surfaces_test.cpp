@@ -1,5 +1,6 @@
 // Surfaces, views, the application surface, shaders and sprites on real OpenGL, through
 // the engine's own draw passes.
+#include <cstring>
 #include <functional>
 #include <fstream>
 
@@ -371,6 +372,63 @@ TEST_F(Sprites, AddDrawSaveAndBadFiles) {
 // draws a small sprite and a large one holds one sheet, a quarter of a page folded over it,
 // and each keeps its pixels. Drawn through a shader, a frame comes from its whole page, as
 // laid out.
+TEST_F(Sprites, ASpriteFromPartOfASurfaceHoldsEachPixelAtItsPlace) {
+  // Every pixel its own colour: its column in red, its row in green.
+  const int w = 150, h = 200;
+  int pic = picture_sprite(w, h, [](int x, int y, uint8_t* p) {
+    p[0] = static_cast<uint8_t>(x);
+    p[1] = static_cast<uint8_t>(y);
+    p[2] = 128;
+  });
+  ASSERT_GE(pic, 0);
+  int surf = surface_create(w, h);
+  frame([&] {
+    surface_set_target(surf);
+    draw_clear_alpha(c_black, 0);
+    draw_sprite(pic, 0, 0, 0);
+    surface_reset_target();
+  });
+  struct Case {
+    const char* name;
+    int x, y, w, h;
+  };
+  const Case cases[] = {
+      {"whole rows", 0, 30, w, 120},
+      {"whole rows past the top and bottom", 0, -10, w, 230},
+      {"a narrow part, many rows", 10, 5, 50, 150},
+      {"past the left and top", -20, -30, 60, 130},
+      {"past the right and bottom", 120, 100, 60, 150},
+      {"wholly outside", 300, 0, 20, 20},
+  };
+  const auto dir = temp_dir();
+  const std::string bundle = bundle_dir(), save = save_dir();
+  set_file_roots((dir / "bundle").string(), dir.string());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int spr = sprite_create_from_surface(surf, c.x, c.y, c.w, c.h, false, true, 0, 0);
+    ASSERT_GE(spr, 0);
+    ASSERT_TRUE(sprite_save(spr, 0, "part.png"));
+    Image got;
+    std::string err;
+    ASSERT_TRUE(image_load((dir / "part.png").string(), got, err)) << err;
+    ASSERT_EQ(got.width, c.w);
+    ASSERT_EQ(got.height, c.h);
+    int wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        const int sx = c.x + x, sy = c.y + y;
+        const bool inside = sx >= 0 && sx < w && sy >= 0 && sy < h;
+        const uint8_t want[4] = {static_cast<uint8_t>(inside ? sx : 0), static_cast<uint8_t>(inside ? sy : 0),
+                                 static_cast<uint8_t>(inside ? 128 : 0), static_cast<uint8_t>(inside ? 255 : 0)};
+        wrong += std::memcmp(&got.rgba[(static_cast<size_t>(y) * c.w + x) * 4], want, 4) != 0;
+      }
+    EXPECT_EQ(wrong, 0);
+    sprite_delete(spr);
+  }
+  set_file_roots(bundle, save);
+  surface_free(surf);
+}
+
 TEST_F(Sprites, FramesARoomDrawsShareTexturesWherePlacesAreFree) {
   auto dir = temp_dir();
   auto square = [&](const char* name, int side, uint8_t r, uint8_t b) {

@@ -242,6 +242,38 @@ TEST_F(TextCache, AFullAtlasEvictsAndRedrawsEarlyLinesCorrectly) {
   EXPECT_GT(gfx::text_cache_stats().lines_rendered, after.lines_rendered);
 }
 
+TEST_F(TextCache, APageGrowsWithItsLinesAndItsPicturesDrawAsBefore) {
+  // A line drawn scaled at a fraction of a pixel, so that its picture is sampled between
+  // texels: a page's rows counted wrongly anywhere would move or blur it.
+  auto early = [] { around([] { draw_text_transformed(30.25, 80.5, kLine, 1.5, 1.25, 0); }); };
+  const Region r{-1, 0, 0, 1300, 160};
+  gfx::text_cache_configure(false);
+  frame(early);
+  std::vector<uint8_t> quads = read(r);
+  gfx::text_cache_configure(true);
+  frame(early);
+  frame(early);
+  std::vector<uint8_t> want = read(r);
+  EXPECT_LE(max_diff(want, quads), 2);
+  gfx::TextCacheStats s = gfx::text_cache_stats();
+  ASSERT_EQ(s.lines, 1);
+  EXPECT_EQ(s.bytes, 2048u * 128);  // a line's rows of the page, not the page
+  // Lines enough to take the page past several heights, each drawn twice for its picture.
+  for (int k = 0; k < 2; ++k)
+    frame([] {
+      draw_set_font(kFont);
+      for (int i = 0; i < 24; ++i) draw_text(0, 200 + i * 30, kLine + " " + std::to_string(i));
+    });
+  gfx::TextCacheStats grown = gfx::text_cache_stats();
+  EXPECT_EQ(grown.pages, 1);
+  EXPECT_GE(grown.bytes, 2048u * 512);
+  EXPECT_LT(grown.bytes, 2048u * 2048);
+  // The early line's picture came through the page's growing: drawn from it, the same bytes.
+  frame(early);
+  EXPECT_EQ(read(r), want);
+  EXPECT_EQ(gfx::text_cache_stats().lines_rendered, grown.lines_rendered);
+}
+
 TEST_F(TextCache, AParagraphLargerThanTheAtlasStillDrawsWhole) {
   // Every line of the paragraph in one draw call, more than the pages hold at once, and a
   // line wider than a page: each drawn as glyph quads would draw it.
