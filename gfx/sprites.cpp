@@ -122,27 +122,29 @@ void report(int spr, const std::string& what) {
     std::fprintf(stderr, "marivelle: sprite %d: %s\n", spr, what.c_str());
 }
 
-// The pixels of a sprite made while running, kept by it; null for another sprite.
-const std::vector<Image>* dynamic_frames(int spr) {
-  const SpriteAsset* dyn = sprite_asset(spr);
-  auto d = dynamic_images().find(spr);
-  return dyn && dyn->dynamic && d != dynamic_images().end() ? &d->second : nullptr;
+// A frame's pixels: a sprite made while running gives its own, kept by it; another's are
+// read from its file into `scratch`. Null where the frame has none.
+const Image* frame_pixels(int spr, int frame, Image& scratch) {
+  const SpriteAsset* a = sprite_asset(spr);
+  if (!a || frame < 0) return nullptr;
+  if (a->dynamic) {
+    auto d = dynamic_images().find(spr);
+    if (d != dynamic_images().end())
+      return frame < static_cast<int>(d->second.size()) ? &d->second[frame] : nullptr;
+  }
+  if (frame >= static_cast<int>(a->frames.size()) || a->frames[frame].empty()) return nullptr;
+  std::string err;
+  if (!image_load(assets().data_dir + a->frames[frame], scratch, err)) {
+    report(spr, a->frames[frame] + ": " + err);
+    return nullptr;
+  }
+  return &scratch;
 }
 
 bool frame_image(int spr, int frame, Image& out) {
-  if (const std::vector<Image>* d = dynamic_frames(spr)) {
-    if (frame < 0 || frame >= static_cast<int>(d->size())) return false;
-    out = (*d)[frame];
-    return true;
-  }
-  const SpriteAsset* a = sprite_asset(spr);
-  if (!a || frame < 0 || frame >= static_cast<int>(a->frames.size()) || a->frames[frame].empty()) return false;
-  std::string err;
-  if (!image_load(assets().data_dir + a->frames[frame], out, err)) {
-    report(spr, a->frames[frame] + ": " + err);
-    return false;
-  }
-  return true;
+  const Image* p = frame_pixels(spr, frame, out);
+  if (p && p != &out) out = *p;
+  return p != nullptr;
 }
 
 void check_data_dir() {
@@ -899,13 +901,8 @@ bool sprite_save(int spr, int subimg, const std::string& fname) {
   if (frame < 0 || fname.empty()) return false;
   // A sprite made while running is written from its own pixels, not from a copy of them.
   Image loaded;
-  const Image* img = &loaded;
-  if (const std::vector<Image>* d = dynamic_frames(spr)) {
-    if (frame >= static_cast<int>(d->size())) return false;
-    img = &(*d)[frame];
-  } else if (!frame_image(spr, frame, loaded)) {
-    return false;
-  }
+  const Image* img = frame_pixels(spr, frame, loaded);
+  if (!img) return false;
   // Like every write of the game's, into the save folder and nowhere else.
   const std::string path = resolve_write_path(fname);
   if (path.empty()) {
